@@ -15,7 +15,7 @@ std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
   // local[v]: v's number inside its component once found; -1 for a
   // singleton, -2 for a vertex not reached yet.
   std::vector<int32_t> local(n);
-  for (int32_t v = 0; v < n; ++v) local[v] = partition.cellSize(v) > 1 ? -2 : -1;
+  for (int32_t v = 0; v < n; ++v) local[v] = partition.alone(v) ? -1 : -2;
 
   std::vector<Component> components;
   std::vector<int32_t> queue;

@@ -1,66 +1,113 @@
-// Partition refinement towards the coarsest equitable partition. The vertices
-// sit in one array, each cell a contiguous range named by its first
-// position. A splitter cell S is processed by counting, for every vertex, its
-// neighbours in S; each cell whose vertices got different counts splits into
-// one fragment per count. The vertices that got a count are moved to the
-// tail of their cell as they are counted, so the uncounted part (count 0)
-// keeps the cell's number and the cost of a split follows the counted
-// vertices only, never the cell's size. While it runs, a vertex alone in
-// its cell c has cellOf = -1 - c, and its bit is set in a bitmap of the
-// singletons, an eighth of a megabyte per million vertices, so the loop over
-// a splitter's neighbours skips most of them without touching the larger
-// arrays (on huge graphs those loads dominate the time).
+// Partition refinement towards the coarsest equitable partition, in two
+// phases.
 //
-// Six words a vertex: the cell numbers, the cell ends (which also hold the
-// counts of counted vertices a cell), the ordering, the positions, the
-// counts, a byte of queue flags, and the singleton bitmap.
+// Hashed phase. A few rounds in which every vertex's label becomes a hash
+// of its label and the multiset of its neighbours' labels (one-dimensional
+// Weisfeiler-Leman with hashes for names). A round streams over the
+// neighbour lists in vertex order with independent loads, prefetched ahead,
+// so it runs at memory bandwidth; on formulas with little symmetry three or
+// four rounds leave almost every vertex with a label of its own. Labels are
+// functions of the graph alone, so two vertices of one cell of the coarsest
+// equitable partition always get equal labels (by induction over the
+// rounds); a hash collision can only join what belongs apart. Splitting
+// the colour-and-degree cells by label therefore gives a partition between
+// the two, and the exact phase refines it to the coarsest equitable
+// partition itself: the result does not depend on the hashes.
+//
+// Exact phase. The vertices sit in one array, each cell a contiguous range
+// named by its first position. A splitter cell S is processed by counting,
+// for every vertex, its neighbours in S; each cell whose vertices got
+// different counts splits into one fragment per count. The vertices that
+// got a count are moved to the tail of their cell as they are counted, so
+// the cost of a split follows the counted vertices only. A bitmap of the
+// singletons (an eighth of a megabyte per million vertices) lets the loop
+// over a splitter's neighbours skip them without touching larger arrays.
+// Single-vertex splitters wait in a bitmap of their own and are taken in
+// vertex order, so their neighbour lists are read front to back; larger
+// splitters wait on a stack.
 //
 // Queue rule (Hopcroft's): a partition that is equitable with respect to a
 // set X and to all fragments of X but one is equitable with respect to that
-// one as well. So when a cell that waits in the queue splits, all fragments
-// wait; otherwise all but the largest. The start is the split by colour and
-// degree, which is equitable with respect to the whole vertex set, so all
-// its cells but the largest wait.
+// one as well. So when a cell that waits splits, all fragments wait;
+// otherwise all but the largest. The labelled start is not known to be
+// equitable with respect to anything, so all its cells wait.
 #include "engines/refinement.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "graph/mix.hpp"
 
 namespace symbreak {
 namespace {
 
 class Refiner {
  public:
-  explicit Refiner(const GraphView& graph) : graph_(graph) {
+  Refiner(const GraphView& graph, int hashRounds) : graph_(graph) {
     const int32_t n = graph.vertexNum();
-    cellOf_.resize(n);
+    const size_t words = (static_cast<size_t>(n) + 63) / 64;
     cellEnd_.resize(n);
-    position_.resize(n);
-    count_.assign(n, 0);
-    inQueue_.assign(n, 0);
-    singleton_.assign((static_cast<size_t>(n) + 63) / 64, 0);
-    sortByColourAndDegree();
+    elements_.resize(n);
+    queued_.assign(words, 0);
+    singleton_.assign(words, 0);
+    pending_.assign(words, 0);
+    {
+      std::vector<uint32_t> label = sortByColourAndDegree();
+      size_t initialCells = 0;
+      for (int32_t first = 0; first < n; first = cellEnd_[first]) ++initialCells;
+      hashNeighbourhoods(label, initialCells, hashRounds);
+      splitByLabels(label);
+    }
+    queueAllCells();
   }
 
   EquitablePartition run() {
-    while (!stack_.empty()) {
-      const int32_t s = stack_.back();
-      stack_.pop_back();
-      inQueue_[s] = 0;
-      prefetchAhead();
-      splitBy(s);
+    bool again = true;
+    while (again) {
+      again = false;
+      drainStack();
+      for (size_t word = 0; word < pending_.size(); ++word) {
+        while (pending_[word] != 0) {
+          const int bit = __builtin_ctzll(pending_[word]);
+          pending_[word] &= pending_[word] - 1;
+          prefetchPending(word);
+          splitBySingleton(static_cast<int32_t>(word * 64 + bit));
+          again = true;
+        }
+      }
     }
-    for (int32_t& c : cellOf_) c = c < 0 ? -1 - c : c;
-    return {std::move(cellOf_), std::move(cellEnd_)};
+    EquitablePartition partition;
+    partition.cellOf.resize(elements_.size());
+    for (size_t v = 0; v < elements_.size(); ++v) {
+      partition.cellOf[v] = isSingleton(static_cast<int32_t>(v)) ? -1 : vertex_[v].cell;
+    }
+    return partition;
   }
 
  private:
-  bool isSingleton(int32_t v) const {
-    return (singleton_[static_cast<uint32_t>(v) >> 6] >> (v & 63)) & 1;
+  // What the splitting loops read of a vertex, in one place so that a
+  // vertex costs one cache miss. Only vertices in cells of two or more have
+  // one filled in; singletons are told by the bitmap.
+  struct VertexState {
+    int32_t cell;
+    int32_t position;  // in elements_
+    uint32_t count;    // neighbours in the current splitter cell
+  };
+
+  static constexpr size_t kPrefetchDistance = 32;  // neighbour entries ahead
+
+  static bool testBit(const std::vector<uint64_t>& bits, int32_t i) {
+    return (bits[static_cast<uint32_t>(i) >> 6] >> (i & 63)) & 1;
   }
-  void makeSingleton(int32_t v, int32_t cell) {
-    cellOf_[v] = -1 - cell;
-    singleton_[static_cast<uint32_t>(v) >> 6] |= uint64_t{1} << (v & 63);
+  static void setBit(std::vector<uint64_t>& bits, int32_t i) {
+    bits[static_cast<uint32_t>(i) >> 6] |= uint64_t{1} << (i & 63);
   }
+  static void clearBit(std::vector<uint64_t>& bits, int32_t i) {
+    bits[static_cast<uint32_t>(i) >> 6] &= ~(uint64_t{1} << (i & 63));
+  }
+
+  bool isSingleton(int32_t v) const { return testBit(singleton_, v); }
 
   // The number of counted vertices of cell c (two or more vertices), kept in
   // the cellEnd slot of its second position: a position that is no cell's
@@ -72,8 +119,26 @@ class Refiner {
     return static_cast<int32_t>(graph_.offsets[v + 1] - graph_.offsets[v]);
   }
 
-  // Two stable counting sorts (degree, then colour), then one cell per run.
-  void sortByColourAndDegree() {
+  void place(int32_t v, int32_t p) {
+    elements_[p] = v;
+    vertex_[v].position = p;
+  }
+
+  // A new cell waits as a splitter: a single vertex in the pending bitmap,
+  // a larger cell on the stack.
+  void push(int32_t cell) {
+    if (cellEnd_[cell] - cell == 1) {
+      setBit(pending_, elements_[cell]);
+    } else {
+      setBit(queued_, cell);
+      stack_.push_back(cell);
+    }
+  }
+
+  // Two stable counting sorts (degree, then colour), so that each cell is a
+  // run in elements_ with its vertices in increasing order. A vertex's
+  // first label is a hash of its cell's first position.
+  std::vector<uint32_t> sortByColourAndDegree() {
     const int32_t n = graph_.vertexNum();
     int32_t maxDegree = 0;
     for (int32_t v = 0; v < n; ++v) maxDegree = std::max(maxDegree, degree(v));
@@ -84,7 +149,6 @@ class Refiner {
       for (int32_t d = 0; d <= maxDegree; ++d) start[d + 1] += start[d];
       for (int32_t v = 0; v < n; ++v) byDegree[start[degree(v)]++] = v;
     }
-    elements_.resize(n);
     {
       std::vector<int32_t> start(static_cast<size_t>(graph_.colourNum) + 1, 0);
       for (int32_t v = 0; v < n; ++v) ++start[graph_.colours[v] + 1];
@@ -92,7 +156,7 @@ class Refiner {
       for (int32_t v : byDegree) elements_[start[graph_.colours[v]]++] = v;
     }
     byDegree = {};
-    int32_t largest = -1;
+    std::vector<uint32_t> label(n);
     for (int32_t first = 0; first < n;) {
       const int32_t v = elements_[first];
       int32_t end = first + 1;
@@ -101,121 +165,200 @@ class Refiner {
         ++end;
       }
       cellEnd_[first] = end;
-      for (int32_t p = first; p < end; ++p) {
-        if (end - first == 1) {
-          makeSingleton(elements_[p], first);
-        } else {
-          cellOf_[elements_[p]] = first;
-        }
-        position_[elements_[p]] = p;
-      }
-      if (largest < 0 || end - first > cellEnd_[largest] - largest) largest = first;
-      stack_.push_back(first);
+      const auto name = static_cast<uint32_t>(mix(static_cast<uint64_t>(first)) >> 32);
+      for (int32_t p = first; p < end; ++p) label[elements_[p]] = name;
       first = end;
     }
-    for (int32_t& s : stack_) {
-      if (s == largest) {
-        s = stack_.back();
-        stack_.pop_back();
-        break;
-      }
-    }
-    for (int32_t s : stack_) inQueue_[s] = 1;
+    return label;
   }
 
-  // Most splitters are single vertices whose data lie far apart in memory,
-  // and each step's loads depend on the last; the stack's next entries are
-  // (usually) the next splitters, so their data are fetched a few steps
-  // ahead, one dependent level a step.
-  void prefetchAhead() const {
-    const size_t top = stack_.size();
+  // The hashed rounds. The sum of the neighbours' labels (themselves
+  // hashes) hashes their multiset. The rounds stop when one adds fewer than
+  // a thirty-second to the number of distinct labels -- the exact phase
+  // handles such a remainder faster than another round -- with the number
+  // estimated by linear counting in a bitmap of eight bits a vertex (at most
+  // 8 MB).
+  void hashNeighbourhoods(std::vector<uint32_t>& label, size_t initialCells, int rounds) const {
+    const int32_t n = graph_.vertexNum();
+    std::vector<uint32_t> next(n);
+    size_t bits = 1024;
+    while (bits < 8 * static_cast<size_t>(n) && bits < (size_t{1} << 26)) bits *= 2;
+    std::vector<uint64_t> seen(bits / 64);
     const size_t* offsets = graph_.offsets.data();
     const int32_t* neighbours = graph_.neighbours.data();
-    auto single = [&](size_t distance, int32_t& w) {
-      if (top < distance) return false;
-      const int32_t s = stack_[top - distance];
-      if (cellEnd_[s] - s != 1) return false;
-      w = elements_[s];
-      return true;
-    };
-    int32_t w = 0;
-    if (top >= 8) {
-      const int32_t s = stack_[top - 8];
-      __builtin_prefetch(&elements_[s]);
-      __builtin_prefetch(&cellEnd_[s]);
-    }
-    if (single(6, w)) __builtin_prefetch(&offsets[w]);
-    if (single(4, w)) __builtin_prefetch(&neighbours[offsets[w]]);
-    if (single(2, w)) {
-      for (size_t i = offsets[w]; i < offsets[w + 1]; ++i) {
-        if (isSingleton(neighbours[i])) continue;
-        __builtin_prefetch(&cellOf_[neighbours[i]]);
-        __builtin_prefetch(&count_[neighbours[i]]);
+    const size_t prefetchStop =
+        offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
+    double distinct = static_cast<double>(initialCells);
+    for (int round = 0; round < rounds; ++round) {
+      std::fill(seen.begin(), seen.end(), 0);
+      for (int32_t v = 0; v < n; ++v) {
+        uint64_t sum = 0;
+        for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
+          if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
+          sum += label[neighbours[i]];
+        }
+        const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + label[v]);
+        next[v] = static_cast<uint32_t>(h >> 32);
+        const size_t bit = static_cast<size_t>(h) & (bits - 1);
+        seen[bit >> 6] |= uint64_t{1} << (bit & 63);
       }
-    }
-    if (single(1, w)) {
-      for (size_t i = offsets[w]; i < offsets[w + 1]; ++i) {
-        if (isSingleton(neighbours[i])) continue;
-        const int32_t c = cellOf_[neighbours[i]];
-        if (c >= 0) __builtin_prefetch(&cellEnd_[c]);
-      }
+      label.swap(next);
+      size_t ones = 0;
+      for (uint64_t word : seen) ones += static_cast<size_t>(__builtin_popcountll(word));
+      if (ones == bits) break;  // the estimate saturates; cannot happen at eight bits a vertex
+      const double estimate = -static_cast<double>(bits) *
+                              std::log(static_cast<double>(bits - ones) / static_cast<double>(bits));
+      if (estimate < distinct * (1 + 1.0 / 32)) break;
+      distinct = estimate;
     }
   }
 
-  void push(int32_t cell) {
-    inQueue_[cell] = 1;
-    stack_.push_back(cell);
+  // Splits each colour-and-degree cell by label: its vertices go into
+  // buckets by the label's top bits (stably, so each bucket stays in
+  // increasing vertex order), each bucket is sorted by (label, vertex), and
+  // every run of one label becomes a cell.
+  void splitByLabels(const std::vector<uint32_t>& label) {
+    const int32_t n = graph_.vertexNum();
+    std::vector<int32_t> cell;
+    std::vector<int32_t> start;
+    std::vector<uint64_t> keys;
+    for (int32_t first = 0; first < n;) {
+      const int32_t end = cellEnd_[first];
+      const int32_t size = end - first;
+      if (size > 1) {
+        int shift = 32;
+        while (shift > 21 && (int64_t{1} << (32 - shift)) * 64 < size) --shift;
+        const size_t buckets = size_t{1} << (32 - shift);
+        cell.assign(elements_.begin() + first, elements_.begin() + end);
+        start.assign(buckets + 1, 0);
+        const auto bucket = [&](int32_t v) { return uint64_t{label[v]} >> shift; };
+        for (int32_t v : cell) ++start[bucket(v) + 1];
+        for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+        for (int32_t v : cell) elements_[first + start[bucket(v)]++] = v;
+        for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
+          const size_t to = start[b];
+          if (to == from) continue;
+          keys.clear();
+          for (size_t p = from; p < to; ++p) {
+            const int32_t v = elements_[first + p];
+            keys.push_back(uint64_t{label[v]} << 32 | static_cast<uint32_t>(v));
+          }
+          std::sort(keys.begin(), keys.end());
+          int32_t run = first + static_cast<int32_t>(from);
+          for (size_t i = 0; i < keys.size(); ++i) {
+            const int32_t p = first + static_cast<int32_t>(from + i);
+            elements_[p] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+            if (i > 0 && keys[i] >> 32 != keys[i - 1] >> 32) {
+              cellEnd_[run] = p;
+              run = p;
+            }
+          }
+          cellEnd_[run] = first + static_cast<int32_t>(to);
+        }
+      }
+      first = end;
+    }
   }
 
-  void splitBy(int32_t s) {
-    splitter_.assign(elements_.begin() + s, elements_.begin() + cellEnd_[s]);
-    const size_t* offsets = graph_.offsets.data();
+  void queueAllCells() {
+    const int32_t n = graph_.vertexNum();
+    vertex_ = std::make_unique_for_overwrite<VertexState[]>(static_cast<size_t>(n));
+    for (int32_t first = 0; first < n; first = cellEnd_[first]) {
+      const int32_t end = cellEnd_[first];
+      if (end - first == 1) {
+        setBit(singleton_, elements_[first]);
+      } else {
+        for (int32_t p = first; p < end; ++p) vertex_[elements_[p]] = {first, p, 0};
+      }
+      push(first);
+    }
+  }
+
+  // What the next pending singleton's neighbours need is fetched one
+  // splitter ahead.
+  void prefetchPending(size_t word) const {
+    const uint64_t bits = pending_[word];
+    if (bits == 0) return;
+    const int32_t w = static_cast<int32_t>(word * 64 + __builtin_ctzll(bits));
     const int32_t* neighbours = graph_.neighbours.data();
-    for (int32_t w : splitter_) {
-      for (size_t i = offsets[w]; i < offsets[w + 1]; ++i) {
-        const int32_t v = neighbours[i];
-        if (isSingleton(v)) continue;  // a singleton cannot split
-        const int32_t c = cellOf_[v];
-        const int32_t end = cellEnd_[c];
-        if (count_[v]++ != 0) continue;
-        if (marked(c)++ == 0) touchedCells_.push_back(c);
-        const int32_t to = end - marked(c);
-        const int32_t from = position_[v];
-        const int32_t other = elements_[to];
-        elements_[from] = other;
-        position_[other] = from;
-        elements_[to] = v;
-        position_[v] = to;
+    for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
+      if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex_[neighbours[i]]);
+    }
+  }
+
+  void drainStack() {
+    while (!stack_.empty()) {
+      const int32_t s = stack_.back();
+      stack_.pop_back();
+      clearBit(queued_, s);
+      splitByCell(s);
+    }
+  }
+
+  // Moves the counted vertex v to the counted tail of its cell c.
+  void markInCell(int32_t v, int32_t c) {
+    if (marked(c)++ == 0) touchedCells_.push_back(c);
+    const int32_t to = cellEnd_[c] - marked(c);
+    const int32_t from = vertex_[v].position;
+    place(elements_[to], from);
+    place(v, to);
+  }
+
+  // A single vertex w as splitter: its neighbours have one neighbour in
+  // {w}, all others none, so every touched cell splits into at most two
+  // fragments and no counts are needed.
+  void splitBySingleton(int32_t w) {
+    const int32_t* neighbours = graph_.neighbours.data();
+    for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
+      const int32_t v = neighbours[i];
+      if (isSingleton(v)) continue;  // a singleton cannot split
+      markInCell(v, vertex_[v].cell);
+    }
+    for (int32_t c : touchedCells_) {
+      const int32_t end = cellEnd_[c];
+      const int32_t tail = end - marked(c);
+      marked(c) = 0;
+      if (tail != c) {
+        starts_.assign({c, tail, end});
+        makeFragments(c);
       }
     }
-    for (int32_t c : touchedCells_) splitCell(c);
     touchedCells_.clear();
   }
 
-  void splitCell(int32_t c) {
+  void splitByCell(int32_t s) {
+    splitter_.assign(elements_.begin() + s, elements_.begin() + cellEnd_[s]);
+    const int32_t* neighbours = graph_.neighbours.data();
+    for (int32_t w : splitter_) {
+      for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
+        const int32_t v = neighbours[i];
+        if (isSingleton(v)) continue;
+        VertexState& state = vertex_[v];
+        if (state.count++ == 0) markInCell(v, state.cell);
+      }
+    }
+    for (int32_t c : touchedCells_) splitCountedCell(c);
+    touchedCells_.clear();
+  }
+
+  void splitCountedCell(int32_t c) {
     const int32_t end = cellEnd_[c];
     const int32_t tail = end - marked(c);
     marked(c) = 0;
     uint32_t low = UINT32_MAX, high = 0;
     for (int32_t p = tail; p < end; ++p) {
-      low = std::min(low, count_[elements_[p]]);
-      high = std::max(high, count_[elements_[p]]);
-    }
-    if (tail == c && low == high) {
-      for (int32_t p = tail; p < end; ++p) count_[elements_[p]] = 0;
-      return;
+      low = std::min(low, vertex_[elements_[p]].count);
+      high = std::max(high, vertex_[elements_[p]].count);
     }
     if (low != high) {
       keys_.clear();
       for (int32_t p = tail; p < end; ++p) {
         const int32_t v = elements_[p];
-        keys_.push_back(static_cast<uint64_t>(count_[v]) << 32 | static_cast<uint32_t>(v));
+        keys_.push_back(static_cast<uint64_t>(vertex_[v].count) << 32 | static_cast<uint32_t>(v));
       }
       std::sort(keys_.begin(), keys_.end());
       for (int32_t p = tail; p < end; ++p) {
-        const int32_t v = static_cast<int32_t>(keys_[p - tail] & 0xffffffffu);
-        elements_[p] = v;
-        position_[v] = p;
+        place(static_cast<int32_t>(keys_[p - tail] & 0xffffffffu), p);
       }
     }
     // Fragment starts: the uncounted part (if any) keeps c, then one
@@ -223,24 +366,32 @@ class Refiner {
     starts_.clear();
     starts_.push_back(c);
     for (int32_t p = tail == c ? c + 1 : tail; p < end; ++p) {
-      if (p == tail || count_[elements_[p]] != count_[elements_[p - 1]]) starts_.push_back(p);
+      if (p == tail || vertex_[elements_[p]].count != vertex_[elements_[p - 1]].count) {
+        starts_.push_back(p);
+      }
     }
     starts_.push_back(end);
-    for (int32_t p = tail; p < end; ++p) count_[elements_[p]] = 0;
+    for (int32_t p = tail; p < end; ++p) vertex_[elements_[p]].count = 0;
+    if (starts_.size() > 2) makeFragments(c);
+  }
 
-    const bool queued = inQueue_[c] != 0;
+  // Cell c has split into the fragments starts_[i] .. starts_[i+1]; the
+  // first keeps c's number.
+  void makeFragments(int32_t c) {
+    const size_t fragments = starts_.size() - 1;
+    const bool queued = testBit(queued_, c);
     size_t largest = 0;
-    for (size_t i = 0; i + 1 < starts_.size(); ++i) {
+    for (size_t i = 0; i < fragments; ++i) {
       const int32_t first = starts_[i], last = starts_[i + 1];
       cellEnd_[first] = last;
       if (last - first == 1) {
-        makeSingleton(elements_[first], first);
+        setBit(singleton_, elements_[first]);
       } else if (i > 0) {
-        for (int32_t p = first; p < last; ++p) cellOf_[elements_[p]] = first;
+        for (int32_t p = first; p < last; ++p) vertex_[elements_[p]].cell = first;
       }
       if (last - first > starts_[largest + 1] - starts_[largest]) largest = i;
     }
-    for (size_t i = 0; i + 1 < starts_.size(); ++i) {
+    for (size_t i = 0; i < fragments; ++i) {
       if (i == 0 && queued) continue;
       if (!queued && i == largest) continue;
       push(starts_[i]);
@@ -248,18 +399,19 @@ class Refiner {
   }
 
   const GraphView& graph_;
-  std::vector<int32_t> cellOf_, cellEnd_, elements_, position_;
-  std::vector<uint32_t> count_;
-  std::vector<uint8_t> inQueue_;
+  std::unique_ptr<VertexState[]> vertex_;
+  std::vector<int32_t> cellEnd_, elements_;
+  std::vector<uint64_t> queued_;     // one bit a cell: waits on the stack
   std::vector<uint64_t> singleton_;  // one bit a vertex
+  std::vector<uint64_t> pending_;    // one bit a vertex: a singleton waiting as splitter
   std::vector<int32_t> stack_, splitter_, touchedCells_, starts_;
   std::vector<uint64_t> keys_;
 };
 
 }  // namespace
 
-EquitablePartition refineEquitably(const GraphView& graph) {
-  return Refiner(graph).run();
+EquitablePartition refineEquitably(const GraphView& graph, int hashRounds) {
+  return Refiner(graph, hashRounds).run();
 }
 
 }  // namespace symbreak

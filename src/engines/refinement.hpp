@@ -5,9 +5,10 @@
 // automorphism maps each of its cells onto itself; a vertex alone in its cell
 // is fixed by all of them.
 //
-// Computed by partition refinement with the "all fragments but the largest"
-// queue rule in O((V + E) log V) time and six 32-bit words a vertex while
-// it runs.
+// Computed by a few hashed rounds that do most of the work on formulas with
+// little symmetry, then partition refinement with the "all fragments but
+// the largest" queue rule in O((V + E) log V) time; five 32-bit words a
+// vertex while it runs.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +19,16 @@
 namespace symbreak {
 
 struct EquitablePartition {
-  // Cells are numbered by their first position in an ordering of the
-  // vertices in which every cell is contiguous; cellOf[v] is v's cell and
-  // cellEnd[c] one past the last position of cell c (meaningful only where
-  // c is a cell), so the cell of v has cellEnd[cellOf[v]] - cellOf[v]
-  // vertices. Cell numbers say nothing about the cells beyond this graph.
+  // cellOf[v] names v's cell, or is -1 when v is alone in its cell. Cell
+  // names say nothing beyond this graph.
   std::vector<int32_t> cellOf;
-  std::vector<int32_t> cellEnd;
 
-  int32_t cellSize(int32_t v) const { return cellEnd[cellOf[v]] - cellOf[v]; }
+  bool alone(int32_t v) const { return cellOf[v] < 0; }
 };
 
-EquitablePartition refineEquitably(const GraphView& graph);
+// At most `hashRounds` hashed rounds run before the exact phase (0: none);
+// the result does not depend on it, only the time does.
+inline constexpr int kDefaultHashRounds = 12;
+EquitablePartition refineEquitably(const GraphView& graph, int hashRounds = kDefaultHashRounds);
 
 }  // namespace symbreak
