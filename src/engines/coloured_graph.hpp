@@ -15,7 +15,7 @@
 namespace symbreak {
 
 struct GraphView {
-  std::span<const size_t> offsets;  // vertexNum() + 1 entries
+  std::span<const uint32_t> offsets;  // vertexNum() + 1 entries
   std::span<const int32_t> neighbours;
   std::span<const int32_t> colours;
   int32_t colourNum = 0;
@@ -27,7 +27,7 @@ struct GraphView {
 };
 
 struct ColouredGraph {
-  std::vector<size_t> offsets{0};
+  std::vector<uint32_t> offsets{0};
   std::vector<int32_t> neighbours;
   std::vector<int32_t> colours;
   int32_t colourNum = 0;

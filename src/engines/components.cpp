@@ -52,7 +52,7 @@ std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
       for (int32_t w : graph.neighboursOf(v)) {
         if (local[w] >= 0) g.neighbours.push_back(local[w]);
       }
-      g.offsets.push_back(g.neighbours.size());
+      g.offsets.push_back(static_cast<uint32_t>(g.neighbours.size()));
     }
     c.invariant = mix(hash ^ mix(c.vertices.size()) ^ mix(g.neighbours.size() << 1));
     // Local numbers are only needed while this component is copied out;

@@ -7,6 +7,7 @@ namespace symbreak {
 NautyInput makeNautyInput(const GraphView& graph) {
   const int n = graph.vertexNum();
   NautyInput input;
+  input.offsets.assign(graph.offsets.begin(), graph.offsets.end());
   input.degrees.resize(n);
   for (int u = 0; u < n; ++u)
     input.degrees[u] = static_cast<int>(graph.offsets[u + 1] - graph.offsets[u]);
@@ -25,12 +26,12 @@ NautyInput makeNautyInput(const GraphView& graph) {
   // nauty's API has no const; neither search writes to the graph.
   sparsegraph& sg = input.graph;
   sg.nde = graph.neighbours.size();
-  sg.v = const_cast<size_t*>(graph.offsets.data());
+  sg.v = input.offsets.data();
   sg.nv = n;
   sg.d = input.degrees.data();
   sg.e = const_cast<int*>(graph.neighbours.data());
   sg.w = nullptr;
-  sg.vlen = graph.offsets.size();
+  sg.vlen = input.offsets.size();
   sg.dlen = input.degrees.size();
   sg.elen = graph.neighbours.size();
   sg.wlen = 0;

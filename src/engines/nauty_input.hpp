@@ -1,7 +1,7 @@
 // A coloured graph as nauty's sparse mode and Traces take it: a sparsegraph
-// that reads the graph's own offset and neighbour arrays in place (neither
-// search writes to its input graph), a degree array, and the colour classes
-// as lab/ptn. Included only by the nauty and Traces engines, so nauty's
+// that reads the graph's own neighbour array in place (neither search
+// writes to its input graph), the offsets widened to size_t, a degree
+// array, and the colour classes as lab/ptn. Included only by the nauty and Traces engines, so nauty's
 // macros stay inside those two files.
 #pragma once
 
@@ -14,6 +14,7 @@
 namespace symbreak {
 
 struct NautyInput {
+  std::vector<size_t> offsets;  // the graph's, widened as sparsegraph wants them
   std::vector<int> degrees;
   std::vector<int> lab;     // vertices grouped by colour, colour 0 first
   std::vector<int> ptn;     // 0 at the last position of each colour class, else 1

@@ -175,16 +175,17 @@ class Refiner {
   // The hashed rounds. The sum of the neighbours' labels (themselves
   // hashes) hashes their multiset. The rounds stop when one adds fewer than
   // a thirty-second to the number of distinct labels -- the exact phase
-  // handles such a remainder faster than another round -- with the number
-  // estimated by linear counting in a bitmap of eight bits a vertex (at most
-  // 8 MB).
+  // handles such a remainder faster than another round. That number is
+  // estimated by linear counting of the labels whose hash falls in one
+  // eighth of the hash space, in a bitmap of at least eight bits for each
+  // (at most 1 MB, so that it stays in cache).
   void hashNeighbourhoods(std::vector<uint32_t>& label, size_t initialCells, int rounds) const {
     const int32_t n = graph_.vertexNum();
     std::vector<uint32_t> next(n);
     size_t bits = 1024;
-    while (bits < 8 * static_cast<size_t>(n) && bits < (size_t{1} << 26)) bits *= 2;
+    while (bits < static_cast<size_t>(n) && bits < (size_t{1} << 23)) bits *= 2;
     std::vector<uint64_t> seen(bits / 64);
-    const size_t* offsets = graph_.offsets.data();
+    const uint32_t* offsets = graph_.offsets.data();
     const int32_t* neighbours = graph_.neighbours.data();
     const size_t prefetchStop =
         offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
@@ -199,14 +200,16 @@ class Refiner {
         }
         const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + label[v]);
         next[v] = static_cast<uint32_t>(h >> 32);
-        const size_t bit = static_cast<size_t>(h) & (bits - 1);
-        seen[bit >> 6] |= uint64_t{1} << (bit & 63);
+        if ((h & 7) == 0) {
+          const size_t bit = static_cast<size_t>(h >> 3) & (bits - 1);
+          seen[bit >> 6] |= uint64_t{1} << (bit & 63);
+        }
       }
       label.swap(next);
       size_t ones = 0;
       for (uint64_t word : seen) ones += static_cast<size_t>(__builtin_popcountll(word));
-      if (ones == bits) break;  // the estimate saturates; cannot happen at eight bits a vertex
-      const double estimate = -static_cast<double>(bits) *
+      if (ones == bits) break;  // saturated: cannot happen at eight bits a sampled label
+      const double estimate = -8.0 * static_cast<double>(bits) *
                               std::log(static_cast<double>(bits - ones) / static_cast<double>(bits));
       if (estimate < distinct * (1 + 1.0 / 32)) break;
       distinct = estimate;

@@ -187,7 +187,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
 
   // Counting: clause vertex degrees go straight into offsets, literal
   // occurrences (binary clauses count at both ends) into their buckets.
-  std::vector<size_t>& offsets = graph.offsets;
+  std::vector<uint32_t>& offsets = graph.offsets;
   offsets.assign(static_cast<size_t>(vertices) + 1, 0);
   std::vector<size_t> bucketStart(bucketNum + 1, 0);
   ClauseNormaliser normalise(n);
@@ -197,7 +197,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
       if (duplicate[i]) continue;
       std::span<const int32_t> set = normalise(clauses[i]);
       for (int32_t v : set) ++bucketStart[(static_cast<size_t>(v) >> kBucketShift) + 1];
-      if (set.size() != 2) offsets[clauseVertex++] = set.size();
+      if (set.size() != 2) offsets[clauseVertex++] = static_cast<uint32_t>(set.size());
     }
   }
   for (size_t b = 0; b < bucketNum; ++b) bucketStart[b + 1] += bucketStart[b];
@@ -205,17 +205,27 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
 
   // Literal lists come first: their occurrences plus one variable vertex
   // each. Clause and variable vertices follow, their starts known already.
-  size_t at = occurrences + static_cast<size_t>(literals);
-  for (int32_t u = firstClause; u < firstVariable; ++u) {
-    const size_t degree = offsets[u];
-    offsets[u] = at;
-    at += degree;
+  uint64_t at = occurrences + static_cast<uint64_t>(literals);
+  for (int32_t u = firstClause; u < firstVariable; ++u) at += offsets[u];
+  at += 2 * static_cast<uint64_t>(n);
+  if (at > std::numeric_limits<uint32_t>::max()) {
+    return Error{formula.name, 0,
+                 "the exact graph would have " + std::to_string(at) +
+                     " neighbour entries, more than the 4294967295 that its offsets allow"};
   }
-  for (int32_t u = firstVariable; u < vertices; ++u) {
-    offsets[u] = at;
-    at += 2;
+  const auto total = static_cast<uint32_t>(at);
+  {
+    uint32_t next = static_cast<uint32_t>(occurrences) + static_cast<uint32_t>(literals);
+    for (int32_t u = firstClause; u < firstVariable; ++u) {
+      const uint32_t degree = offsets[u];
+      offsets[u] = next;
+      next += degree;
+    }
+    for (int32_t u = firstVariable; u < vertices; ++u) {
+      offsets[u] = next;
+      next += 2;
+    }
   }
-  const size_t total = at;
   offsets[vertices] = total;
   graph.neighbours.resize(total);
   int32_t* nb = graph.neighbours.data();
@@ -246,8 +256,8 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
 
   // Each bucket: its literals' degrees and starts, then their lists, filled
   // from the end in clause order, the variable vertex in front.
-  std::vector<size_t> end(size_t{1} << kBucketShift);
-  size_t start = 0;
+  std::vector<uint32_t> end(size_t{1} << kBucketShift);
+  uint32_t start = 0;
   for (size_t b = 0; b < bucketNum; ++b) {
     const int32_t first = static_cast<int32_t>(b << kBucketShift);
     const int32_t last = static_cast<int32_t>(

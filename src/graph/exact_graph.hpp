@@ -26,8 +26,7 @@
 //
 // The graph is simple and undirected and is kept as CSR: neighbours of
 // vertex u are neighbours[offsets[u] .. offsets[u+1]), every edge listed at
-// both ends. The arrays have the element types nauty's sparsegraph uses so
-// the nauty engines can read them in place.
+// both ends, with 32-bit offsets.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +49,7 @@ struct ExactGraph {
   int32_t clauseVertexNum = 0;
   int32_t colourNum = 0;  // colours in use are 0 .. colourNum-1; some may have no vertex
 
-  std::vector<size_t> offsets;      // vertexNum() + 1 entries
+  std::vector<uint32_t> offsets;    // vertexNum() + 1 entries
   std::vector<int32_t> neighbours;  // 2 * edgeNum() entries
   std::vector<int32_t> colours;     // one per vertex
 
@@ -69,7 +68,8 @@ struct ExactGraph {
   int32_t variableVertex(int32_t var) const { return 2 * varsNum + clauseVertexNum + var - 1; }
 };
 
-// Fails only when the vertex count would not fit in an int32_t.
+// Fails only when the vertex count would not fit in an int32_t or the
+// neighbour entries in a uint32_t.
 Result<ExactGraph> buildExactGraph(const Formula& formula);
 
 }  // namespace symbreak

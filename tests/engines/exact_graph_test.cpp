@@ -115,7 +115,7 @@ ExactGraph directGraph(const Formula& f) {
   g.offsets.push_back(0);
   for (auto& list : lists) {
     g.neighbours.insert(g.neighbours.end(), list.rbegin(), list.rend());
-    g.offsets.push_back(g.neighbours.size());
+    g.offsets.push_back(static_cast<uint32_t>(g.neighbours.size()));
   }
   return g;
 }

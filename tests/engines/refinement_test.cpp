@@ -32,7 +32,7 @@ ColouredGraph graphOf(int32_t n, const std::vector<std::pair<int32_t, int32_t>>&
   ColouredGraph g;
   for (const auto& list : adjacent) {
     g.neighbours.insert(g.neighbours.end(), list.begin(), list.end());
-    g.offsets.push_back(g.neighbours.size());
+    g.offsets.push_back(static_cast<uint32_t>(g.neighbours.size()));
   }
   g.colourNum = colours.empty() ? 1 : *std::max_element(colours.begin(), colours.end()) + 1;
   g.colours = std::move(colours);
@@ -84,7 +84,9 @@ void expectSamePartition(const ColouredGraph& g) {
     const auto got = cellsOf(partition.cellOf, true);
     EXPECT_EQ(got, want);
     for (const auto& cell : got) {
-      if (cell.size() == 1) EXPECT_TRUE(partition.alone(cell[0])) << "vertex " << cell[0];
+      if (cell.size() == 1) {
+        EXPECT_TRUE(partition.alone(cell[0])) << "vertex " << cell[0];
+      }
     }
   }
 }
