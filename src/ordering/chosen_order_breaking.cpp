@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ordering/column_order.hpp"
 #include "ordering/variable_order.hpp"
 
 namespace symbreak {
@@ -45,6 +46,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     out.matrices.push_back(std::move(search.matrices[i]));
   }
   out.rejectedMatrices = std::move(check.rejected);
+  out.cliqueColumns = orderColumns(out.matrices, formula);
 
   PermutationTable rest;
   for (size_t g = 0; g < table.size(); ++g) {

@@ -1,9 +1,11 @@
 // Lex-leader clauses in a chosen order, from certified generators: find the
 // matrices of interchangeable rows, keep those whose row swaps certify,
-// choose the order (variable_order.hpp), then generate in the renamed
-// numbering -- first the chains of every neighbouring row swap of the kept
-// matrices (rows sorted: row 1 <= row 2 <= ...), then the chains of the
-// generators no kept matrix subsumes -- and rename the clauses back.
+// arrange their columns around a clique of columns that exclude one another
+// (column_order.hpp), choose the order (variable_order.hpp), then generate
+// in the renamed numbering -- first the chains of every neighbouring row
+// swap of the kept matrices (rows sorted: row 1 <= row 2 <= ...), then the
+// chains of the generators no kept matrix subsumes -- and rename the clauses
+// back.
 // Auxiliary variables are numbered from varsNum + 1 as in the natural order.
 //
 // Every clause says x <=lex x o s for one symmetry s in the one chosen order,
@@ -26,6 +28,9 @@ namespace symbreak {
 struct ChosenOrderBreaking {
   SbpClauses sbp;
   std::vector<LiteralMatrix> matrices;  // the kept ones, broken completely
+  // Per kept matrix: its leading columns that exclude one another in a row
+  // (column_order.hpp), 0 when none do.
+  std::vector<size_t> cliqueColumns;
   std::vector<RejectedMatrix> rejectedMatrices;
   size_t rowClauses = 0;          // clauses that sort the rows of the matrices
   size_t chainClauses = 0;        // clauses of the remaining generators' chains

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "families/channel_routing.hpp"
 #include "families/clique_colouring.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/renumber.hpp"
@@ -200,17 +201,22 @@ TEST_P(FamiliesInChosenOrder, KeepTheLeastOfEveryOrbit) {
     const std::string what = std::string(GetParam().name) + " seed " + std::to_string(seed);
     size_t matrices = 0;
     checkSound(f, certifiedGenerators(f), what, &matrices);
-    EXPECT_EQ(matrices, 1u) << what;  // the pigeons (vertices) or the holes (colours)
+    EXPECT_EQ(matrices, 1u) << what;  // the pigeons (vertices), holes (colours) or tracks
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FamiliesInChosenOrder,
-    testing::Values(FamilyCase{"pigeonhole_4_2", families::pigeonhole(4, 2)},
-                    FamilyCase{"pigeonhole_3_3", families::pigeonhole(3, 3)},
-                    FamilyCase{"pigeonhole_5_2", families::pigeonhole(5, 2)},
-                    FamilyCase{"clique_colouring_3_3", families::cliqueColouring(3, 3)},
-                    FamilyCase{"clique_colouring_4_2", families::cliqueColouring(4, 2)}),
+    testing::Values(
+        FamilyCase{"pigeonhole_4_2", families::pigeonhole(4, 2)},
+        FamilyCase{"pigeonhole_3_3", families::pigeonhole(3, 3)},
+        FamilyCase{"pigeonhole_5_2", families::pigeonhole(5, 2)},
+        FamilyCase{"clique_colouring_3_3", families::cliqueColouring(3, 3)},
+        FamilyCase{"clique_colouring_4_2", families::cliqueColouring(4, 2)},
+        // Four nets on three tracks: all four conflict (unsatisfiable), or
+        // three do and the fourth column comes after them.
+        FamilyCase{"channel_routing_4_clique_4", families::channelRouting(4, 1, 3).formula},
+        FamilyCase{"channel_routing_4_clique_3", families::channelRouting(4, 3, 3).formula}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SymmetricInChosenOrder, KeepTheLeastOfEveryOrbit) {

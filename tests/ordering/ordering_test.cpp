@@ -1,15 +1,23 @@
 // The pieces of breaking in a chosen order: renaming generators and clauses,
 // finding matrices in generators that mix row swaps with column swaps and
-// hide behind a renumbering, and refusing a matrix whose rows do not swap.
+// hide behind a renumbering, refusing a matrix whose rows do not swap, and
+// arranging a matrix's columns around a clique of columns that exclude one
+// another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
+#include "families/channel_routing.hpp"
 #include "families/renumber.hpp"
+#include "ordering/chosen_order_breaking.hpp"
+#include "ordering/column_order.hpp"
 #include "ordering/matrix_check.hpp"
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "reading/dimacs_reader.hpp"
+#include "symbreak/symbreak.hpp"
 
 namespace symbreak {
 namespace {
@@ -145,6 +153,184 @@ TEST(MatrixCheck, KeepsInterchangeableRowsAndRejectsOthers) {
   EXPECT_EQ(check.rejected[0].rows, 3u);
   EXPECT_NE(check.rejected[0].reason.find("swapping rows 2 and 3"), std::string::npos)
       << check.rejected[0].reason;
+}
+
+Formula renamedFormula(const families::CnfFormula& cnf, const std::vector<int32_t>& ren) {
+  Formula f;
+  f.varsNum = cnf.vars;
+  for (const auto& clause : cnf.clauses) {
+    for (int32_t lit : clause) {
+      const Literal r = ren[static_cast<size_t>(variableOf(lit))];
+      f.clauses.addLiteral(lit > 0 ? r : -r);
+      f.occurrences.add(variableOf(r));
+    }
+    f.clauses.closeClause();
+  }
+  return f;
+}
+
+std::vector<int32_t> renamingFor(int32_t vars, uint64_t seed) {
+  if (seed != 0) return families::randomRenaming(vars, seed);
+  std::vector<int32_t> id(static_cast<size_t>(vars) + 1);
+  for (int32_t v = 0; v <= vars; ++v) id[static_cast<size_t>(v)] = v;
+  return id;
+}
+
+bool hasBinaryClause(const Formula& f, Literal a, Literal b) {
+  for (size_t i = 0; i < f.clauses.size(); ++i) {
+    const auto c = f.clauses[i];
+    if (c.size() == 2 && ((c[0] == a && c[1] == b) || (c[0] == b && c[1] == a))) return true;
+  }
+  return false;
+}
+
+// What arranging must keep and achieve, against the matrix as it was: every
+// column is an old column, whole, negated or not (so the row swaps are the
+// same maps), the columns after the clique keep their order and signs, and
+// in every row the clique's columns pairwise exclude each other's true value.
+void checkArranged(const LiteralMatrix& before, const LiteralMatrix& after, size_t clique,
+                   const Formula& f, const std::string& what) {
+  ASSERT_EQ(after.rowCount(), before.rowCount()) << what;
+  ASSERT_EQ(after.columnCount(), before.columnCount()) << what;
+  std::vector<size_t> oldColumn;
+  for (size_t j = 0; j < after.columnCount(); ++j) {
+    size_t c = 0;
+    while (c < before.columnCount() &&
+           variableOf(before.rows[0][c]) != variableOf(after.rows[0][j]))
+      ++c;
+    ASSERT_LT(c, before.columnCount()) << what << ": column " << j;
+    const bool turned = after.rows[0][j] != before.rows[0][c];
+    for (size_t r = 0; r < after.rowCount(); ++r) {
+      EXPECT_EQ(after.rows[r][j], turned ? -before.rows[r][c] : before.rows[r][c])
+          << what << ": row " << r << " column " << j;
+    }
+    if (j >= clique) {
+      EXPECT_FALSE(turned) << what << ": column " << j;
+    }
+    oldColumn.push_back(c);
+  }
+  EXPECT_TRUE(std::is_sorted(oldColumn.begin() + static_cast<long>(clique), oldColumn.end()))
+      << what;
+  for (size_t r = 0; r < after.rowCount(); ++r) {
+    for (size_t j = 0; j < clique; ++j) {
+      for (size_t k = j + 1; k < clique; ++k) {
+        EXPECT_TRUE(hasBinaryClause(f, -after.rows[r][j], -after.rows[r][k]))
+            << what << ": row " << r << " columns " << j << " and " << k;
+      }
+    }
+  }
+}
+
+// A matrix of 3 rows over variables r * columns + c + 1, and in every row a
+// binary clause for each excluding pair: "not both true", or with
+// `bothFalse` "not both false". A ternary clause per row excludes nothing.
+struct ColumnCase {
+  const char* name;
+  int32_t columns;
+  std::vector<std::pair<int32_t, int32_t>> exclusions;
+  bool bothFalse;
+  std::set<int32_t> leading;  // the old columns expected first
+};
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ColumnOrder : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnOrder, PutsTheLargestExcludingCliqueFirst) {
+  const ColumnCase& tc = GetParam();
+  const int32_t rows = 3, vars = rows * tc.columns;
+  for (uint64_t seed : {0, 1, 2, 3}) {
+    families::CnfFormula cnf;
+    cnf.vars = vars;
+    auto var = [&](int32_t r, int32_t c) { return r * tc.columns + c + 1; };
+    for (int32_t r = 0; r < rows; ++r) {
+      for (auto [c, d] : tc.exclusions) {
+        cnf.clauses.push_back(tc.bothFalse ? families::Clause{var(r, c), var(r, d)}
+                                           : families::Clause{-var(r, c), -var(r, d)});
+      }
+      cnf.clauses.push_back({var(r, 0), -var(r, 1), var(r, 2)});
+    }
+    const std::vector<int32_t> ren = renamingFor(vars, seed);
+    const Formula f = renamedFormula(cnf, ren);
+    LiteralMatrix m;
+    for (int32_t r = 0; r < rows; ++r) {
+      m.rows.emplace_back();
+      for (int32_t c = 0; c < tc.columns; ++c) m.rows.back().push_back(ren[var(r, c)]);
+    }
+    std::vector<LiteralMatrix> matrices{m};
+    const std::vector<size_t> clique = orderColumns(matrices, f);
+    const std::string what = std::string(tc.name) + " seed " + std::to_string(seed);
+    ASSERT_EQ(clique.size(), 1u);
+    EXPECT_EQ(clique[0], tc.leading.size()) << what;
+    std::set<int32_t> leading;
+    for (size_t j = 0; j < clique[0]; ++j) {
+      for (int32_t c = 0; c < tc.columns; ++c) {
+        if (variableOf(m.rows[0][c]) == variableOf(matrices[0].rows[0][j])) leading.insert(c);
+      }
+    }
+    EXPECT_EQ(leading, tc.leading) << what;
+    checkArranged(m, matrices[0], clique[0], f, what);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColumnOrder,
+    testing::Values(
+        ColumnCase{"three_of_four", 4, {{1, 2}, {1, 3}, {2, 3}, {0, 1}}, false, {1, 2, 3}},
+        ColumnCase{
+            "three_of_four_not_both_false", 4, {{1, 2}, {1, 3}, {2, 3}, {0, 1}}, true, {1, 2, 3}},
+        // A triangle and a 4-clique sharing column 2: the larger one leads.
+        ColumnCase{"larger_of_two_cliques",
+                   6,
+                   {{0, 1}, {0, 2}, {1, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}},
+                   false,
+                   {2, 3, 4, 5}},
+        ColumnCase{"no_exclusion", 4, {}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A binary clause across two rows, or with one literal outside the matrix,
+// excludes nothing within a row.
+TEST(ColumnOrder, IgnoresClausesAcrossRowsAndOutsideTheMatrix) {
+  auto source = stringSource("p cnf 7 3\n-1 -5 0\n-2 -7 0\n-3 -4 -3 0\n");
+  Result<Formula> f = readClauses(*source, "across.cnf");
+  ASSERT_TRUE(f.ok());
+  const LiteralMatrix m{{{1, 2, 3}, {4, 5, 6}}};
+  std::vector<LiteralMatrix> matrices{m};
+  // -3 -4 -3 is binary, but 3 and 4 lie in different rows.
+  EXPECT_EQ(orderColumns(matrices, f.value()), (std::vector<size_t>{0}));
+  EXPECT_EQ(matrices[0].rows, m.rows);
+}
+
+// On channel routing, through the whole chain: the tracks are the rows, and
+// the nets crossing the densest column -- pairwise conflicting, as many as
+// the density -- lead the columns, however the formula is numbered.
+TEST(ColumnOrder, ChannelRoutingLeadsWithTheDensestColumnsNets) {
+  for (uint64_t routing : {1, 2, 3, 5}) {
+    const families::ChannelRouting r = families::channelRouting(12, routing);
+    for (uint64_t seed : {0, 1, 2}) {
+      const Formula f = renamedFormula(r.formula, renamingFor(r.formula.vars, seed));
+      Options natural;
+      natural.order = Order::Natural;
+      Result<Breaking> b = breakSymmetries(f, natural);
+      ASSERT_TRUE(b.ok());
+      Result<ChosenOrderBreaking> chosen = breakInChosenOrder(f, b->generators, 0);
+      ASSERT_TRUE(chosen.ok());
+      const std::string what =
+          "routing " + std::to_string(routing) + " seed " + std::to_string(seed);
+      ASSERT_EQ(chosen->matrices.size(), 1u) << what;
+      EXPECT_EQ(chosen->matrices[0].rowCount(), static_cast<size_t>(r.tracks)) << what;
+      EXPECT_EQ(chosen->cliqueColumns, (std::vector<size_t>{static_cast<size_t>(r.density)}))
+          << what;
+      const LiteralMatrix& m = chosen->matrices[0];
+      for (size_t row = 0; row < m.rowCount(); ++row) {
+        for (size_t j = 0; j + 1 < static_cast<size_t>(r.density); ++j) {
+          EXPECT_TRUE(hasBinaryClause(f, -m.rows[row][j], -m.rows[row][j + 1]))
+              << what << ": row " << row << " column " << j;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

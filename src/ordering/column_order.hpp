@@ -1,0 +1,40 @@
+// The order of a matrix's columns, which is the order neighbouring rows are
+// compared in. Sorting the rows bites hardest when the first columns exclude
+// one another within a row: if in every row at most one of the columns
+// c1..ck may take its "used" value (a binary clause forbids each pair), the
+// sorted rows put the rows using c1 at one end, the rows using c2 next to
+// them, and so on -- the rows of a clique of columns are fixed one after
+// another, as fixing the colours of a clique does in graph colouring.
+// Without that, columns that exclude nothing come first in the comparison
+// and the rows stay free to permute among the clique's columns.
+//
+// Two columns exclude each other when a binary clause of the formula holds
+// a literal of each in row 0; the row swaps are symmetries, so the same
+// clause exists in every row. Each column of a clique has one forbidden
+// value (the value its literal takes where the clause is falsified); the
+// clique's columns are turned so that this value is true for every one of
+// them, which makes the arrangement independent of the polarities the
+// formula happens to use. A large clique is found greedily from several
+// starting columns (a maximum clique is hard); the clique's columns come
+// first, in the order found, then the others in their previous order.
+//
+// Any order of the columns and any polarity of a whole column keep the row
+// swaps exactly the same permutations, so this changes the order the
+// clauses compare in, never what they are sound for.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "ordering/row_interchangeability.hpp"
+#include "reading/formula.hpp"
+
+namespace symbreak {
+
+// Reorders (and turns) the columns of every matrix in place. Returns, per
+// matrix, the number of leading columns that form the clique (0 when no two
+// columns exclude each other). Cost: one pass over the clauses plus a
+// bounded greedy search per matrix.
+std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula);
+
+}  // namespace symbreak
