@@ -3,6 +3,7 @@
 // embedded engine, add lex-leader clauses, write.
 #include "symbreak/symbreak.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +64,11 @@ static int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  // Big arrays come and go phase by phase; a fixed threshold keeps every
+  // one of them in its own mapping, returned to the system when freed
+  // (glibc would otherwise raise the threshold after the first free and
+  // keep later arrays on a heap that does not shrink).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

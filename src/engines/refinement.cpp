@@ -216,14 +216,13 @@ class Refiner {
     }
   }
 
-  // Splits each colour-and-degree cell by label: its vertices go into
-  // buckets by the label's top bits (stably, so each bucket stays in
-  // increasing vertex order), each bucket is sorted by (label, vertex), and
-  // every run of one label becomes a cell.
+  // Splits each colour-and-degree cell by label: (label, vertex) keys go
+  // into buckets by the label's top bits (read in the cell's order, which
+  // is increasing vertex order), each bucket is sorted, and every run of
+  // one label becomes a cell.
   void splitByLabels(const std::vector<uint32_t>& label) {
     const int32_t n = graph_.vertexNum();
-    std::vector<int32_t> cell;
-    std::vector<int32_t> start;
+    std::vector<uint32_t> start;
     std::vector<uint64_t> keys;
     for (int32_t first = 0; first < n;) {
       const int32_t end = cellEnd_[first];
@@ -232,32 +231,28 @@ class Refiner {
         int shift = 32;
         while (shift > 21 && (int64_t{1} << (32 - shift)) * 64 < size) --shift;
         const size_t buckets = size_t{1} << (32 - shift);
-        cell.assign(elements_.begin() + first, elements_.begin() + end);
-        start.assign(buckets + 1, 0);
         const auto bucket = [&](int32_t v) { return uint64_t{label[v]} >> shift; };
-        for (int32_t v : cell) ++start[bucket(v) + 1];
+        start.assign(buckets + 1, 0);
+        for (int32_t p = first; p < end; ++p) ++start[bucket(elements_[p]) + 1];
         for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-        for (int32_t v : cell) elements_[first + start[bucket(v)]++] = v;
-        for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
-          const size_t to = start[b];
-          if (to == from) continue;
-          keys.clear();
-          for (size_t p = from; p < to; ++p) {
-            const int32_t v = elements_[first + p];
-            keys.push_back(uint64_t{label[v]} << 32 | static_cast<uint32_t>(v));
-          }
-          std::sort(keys.begin(), keys.end());
-          int32_t run = first + static_cast<int32_t>(from);
-          for (size_t i = 0; i < keys.size(); ++i) {
-            const int32_t p = first + static_cast<int32_t>(from + i);
-            elements_[p] = static_cast<int32_t>(keys[i] & 0xffffffffu);
-            if (i > 0 && keys[i] >> 32 != keys[i - 1] >> 32) {
-              cellEnd_[run] = p;
-              run = p;
-            }
-          }
-          cellEnd_[run] = first + static_cast<int32_t>(to);
+        keys.resize(static_cast<size_t>(size));
+        for (int32_t p = first; p < end; ++p) {
+          const int32_t v = elements_[p];
+          keys[start[bucket(v)]++] = uint64_t{label[v]} << 32 | static_cast<uint32_t>(v);
         }
+        for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
+          std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                    keys.begin() + static_cast<std::ptrdiff_t>(start[b]));
+        }
+        int32_t run = first;
+        for (int32_t i = 0; i < size; ++i) {
+          elements_[first + i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+          if (i > 0 && keys[i] >> 32 != keys[i - 1] >> 32) {
+            cellEnd_[run] = first + i;
+            run = first + i;
+          }
+        }
+        cellEnd_[run] = end;
       }
       first = end;
     }

@@ -17,6 +17,7 @@
 #include "graph/exact_graph.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -40,30 +41,40 @@ struct ClauseKey {
   uint32_t index;
 };
 
-// Turns clauses into sorted sets of literal vertices, reusing one buffer.
+// Turns clauses into sorted sets of literal vertices. Short clauses (the
+// bulk of any large formula) are sorted by insertion in a fixed array;
+// longer ones in a reused buffer.
 class ClauseNormaliser {
  public:
   explicit ClauseNormaliser(int32_t varsNum) : n_(varsNum) {}
 
   std::span<const int32_t> operator()(std::span<const Literal> clause) {
+    if (clause.size() <= kShort) {
+      size_t size = 0;
+      for (Literal lit : clause) {
+        const int32_t x = lit > 0 ? lit - 1 : n_ - lit - 1;
+        size_t j = size;
+        for (; j > 0 && short_[j - 1] > x; --j) short_[j] = short_[j - 1];
+        if (j > 0 && short_[j - 1] == x) {  // a repeated literal: undo the shift
+          for (; j < size; ++j) short_[j] = short_[j + 1];
+          continue;
+        }
+        short_[j] = x;
+        ++size;
+      }
+      return {short_.data(), size};
+    }
     buffer_.clear();
     for (Literal lit : clause) buffer_.push_back(lit > 0 ? lit - 1 : n_ - lit - 1);
-    if (buffer_.size() <= 8) {
-      for (size_t i = 1; i < buffer_.size(); ++i) {
-        const int32_t x = buffer_[i];
-        size_t j = i;
-        for (; j > 0 && buffer_[j - 1] > x; --j) buffer_[j] = buffer_[j - 1];
-        buffer_[j] = x;
-      }
-    } else {
-      std::sort(buffer_.begin(), buffer_.end());
-    }
+    std::sort(buffer_.begin(), buffer_.end());
     buffer_.erase(std::unique(buffer_.begin(), buffer_.end()), buffer_.end());
     return buffer_;
   }
 
  private:
+  static constexpr size_t kShort = 8;
   int32_t n_;
+  std::array<int32_t, kShort> short_{};
   std::vector<int32_t> buffer_;
 };
 
