@@ -77,8 +77,10 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   auto inScope = [&](int32_t var) { return static_cast<size_t>(var) <= n && ix.inScope[var]; };
   const ClauseList& clauses = formula.clauses;
   if (clauses.size() >= UINT32_MAX) return;  // too many clauses to index: certify() refuses
+  // One pass over the formula finds the clauses touching the scope; only
+  // those are read again.
   ix.occStart.assign(n + 2, 0);
-  size_t inScopeClauses = 0;
+  std::vector<uint32_t> touching;
   for (size_t c = 0; c < clauses.size(); ++c) {
     bool touches = false;
     for (Literal lit : clauses[c]) {
@@ -87,37 +89,43 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
         touches = true;
       }
     }
-    inScopeClauses += touches;
+    if (touches) touching.push_back(static_cast<uint32_t>(c));
   }
   for (size_t v = 1; v <= n + 1; ++v) ix.occStart[v] += ix.occStart[v - 1];
   ix.occ.resize(ix.occStart[n + 1]);
   std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
   uint64_t capacity = 16;
-  while (capacity < inScopeClauses + inScopeClauses / 2 + 1) capacity *= 2;
+  while (capacity < touching.size() + touching.size() / 2 + 1) capacity *= 2;
   ix.slots.assign(capacity, 0);
   ix.fingerprints.assign(capacity, 0);
   ix.mask = capacity - 1;
-  for (size_t c = 0; c < clauses.size(); ++c) {
-    bool touches = false;
+  for (uint32_t c : touching) {
     for (Literal lit : clauses[c]) {
-      if (inScope(variableOf(lit))) {
-        ix.occ[fill[variableOf(lit)]++] = static_cast<uint32_t>(c);
-        touches = true;
-      }
+      if (inScope(variableOf(lit))) ix.occ[fill[variableOf(lit)]++] = c;
     }
-    if (!touches) continue;
     ix.a.assign(clauses[c].begin(), clauses[c].end());
     normalize(ix.a);
     uint64_t h = hashOf(ix.a);
     uint64_t slot = h & ix.mask;
     while (ix.slots[slot] != 0) slot = (slot + 1) & ix.mask;
-    ix.slots[slot] = static_cast<uint32_t>(c + 1);
+    ix.slots[slot] = c + 1;
     ix.fingerprints[slot] = static_cast<uint32_t>(h >> 32);
   }
   ix.stamp.assign(clauses.size(), 0);
 }
 
 Certifier::~Certifier() = default;
+
+bool Certifier::touchesClauses(const LiteralMap& map) const {
+  const Index& ix = *index_;
+  for (auto [from, to] : map.pairs) {
+    if (from == to) continue;
+    const auto var = static_cast<size_t>(variableOf(from));
+    if (var >= ix.inScope.size() || ix.occStart.empty()) return true;  // not indexed: assume so
+    if (ix.occStart[var + 1] != ix.occStart[var]) return true;
+  }
+  return false;
+}
 
 Status Certifier::certify(const LiteralMap& map) {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };

@@ -26,6 +26,11 @@ class Certifier {
   // message says why, e.g. "does not respect negation: 1 -> 2 but -1 -> -3".
   Status certify(const LiteralMap& map);
 
+  // Whether some clause has a variable that `map` moves (one of the maps
+  // given to the constructor). A symmetry that only moves variables
+  // occurring in no clause needs no breaking.
+  bool touchesClauses(const LiteralMap& map) const;
+
  private:
   struct Index;
   const Formula& formula_;

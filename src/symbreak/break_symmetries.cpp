@@ -63,8 +63,14 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.sbp = std::move(sbp.value());
     b.chainClauses = b.sbp.clauses.size();
   } else {
+    // Symmetries of variables that occur in no clause (their phase flips)
+    // are kept in the generator list but not broken: no clause for them.
+    std::vector<LiteralMap> touching;
+    for (const LiteralMap& g : b.generators) {
+      if (certifier.touchesClauses(g)) touching.push_back(g);
+    }
     Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, b.generators, options.maxPositions);
+        breakInChosenOrder(formula, touching, options.maxPositions);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);

@@ -1,6 +1,8 @@
 // The library call that does the whole chain in-process.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "symbreak/symbreak.hpp"
 
 namespace symbreak {
@@ -54,6 +56,29 @@ TEST(Library, NoSymmetryAddsNothing) {
   ASSERT_TRUE(b.ok());
   EXPECT_EQ(b->sbp.clauses.size(), 0u);
   EXPECT_EQ(b->sbp.nextVar, 3);
+}
+
+TEST(Library, VariablesInNoClauseGetNoClause) {
+  // Variables 2 and 4 occur in no clause: their phase flips are symmetries,
+  // listed with the generators; in the chosen order they are not broken,
+  // while the natural order keeps lexiguard's unit clauses for them.
+  auto source = stringSource("p cnf 5 3\n1 3 0\n-3 5 0\n1 -3 -5 0\n");
+  Result<Formula> formula = readClauses(*source, "f.cnf");
+  ASSERT_TRUE(formula.ok());
+  Result<Breaking> chosen = breakSymmetries(formula.value(), Options{});
+  ASSERT_TRUE(chosen.ok());
+  EXPECT_EQ(chosen->groupSize, "4");
+  EXPECT_EQ(chosen->generators.size(), 2u);
+  EXPECT_TRUE(chosen->sbp.clauses.empty());
+  Options natural;
+  natural.order = Order::Natural;
+  Result<Breaking> n = breakSymmetries(formula.value(), natural);
+  ASSERT_TRUE(n.ok());
+  ASSERT_EQ(n->sbp.clauses.size(), 2u);
+  EXPECT_EQ(std::vector<Literal>(n->sbp.clauses[0].begin(), n->sbp.clauses[0].end()),
+            std::vector<Literal>{-2});
+  EXPECT_EQ(std::vector<Literal>(n->sbp.clauses[1].begin(), n->sbp.clauses[1].end()),
+            std::vector<Literal>{-4});
 }
 
 }  // namespace
