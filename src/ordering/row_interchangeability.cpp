@@ -195,14 +195,15 @@ class Search {
   }
 
   // Passes over the generators that move a literal of the matrix, until one
-  // adds no row.
+  // adds no row. A row added during a pass lists the generators that move
+  // its literals in the same pass, so a chain of row swaps (each reaching
+  // one row further) is followed to its end in one pass, not one row a pass.
   void grow(int32_t id) {
     std::vector<size_t> candidates;
-    for (size_t pass = 0; pass < kMaxPasses; ++pass) {
-      ++passStamp_;
-      candidates.clear();
-      for (const auto& row : out_.matrices[static_cast<size_t>(id)].rows) {
-        for (Literal lit : row) {
+    const auto& rows = out_.matrices[static_cast<size_t>(id)].rows;
+    auto list = [&](size_t fromRow) {
+      for (size_t r = fromRow; r < rows.size(); ++r) {
+        for (Literal lit : rows[r]) {
           const size_t var = static_cast<size_t>(variableOf(lit));
           for (size_t k = touchStart_[var]; k < touchStart_[var + 1]; ++k) {
             const size_t g = touching_[k];
@@ -212,8 +213,18 @@ class Search {
           }
         }
       }
+    };
+    for (size_t pass = 0; pass < kMaxPasses; ++pass) {
+      ++passStamp_;
+      candidates.clear();
+      list(0);
       bool added = false;
-      for (size_t g : candidates) added = examine(g, id) || added;
+      for (size_t i = 0; i < candidates.size(); ++i) {
+        const size_t before = rows.size();
+        if (!examine(candidates[i], id)) continue;
+        added = true;
+        list(before);
+      }
       if (!added) break;
     }
   }

@@ -136,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
         GrowCase{"one_swap_is_no_matrix", {{0, 1, 0, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Neighbouring swaps of 30 pigeons listed from the last pair down: each
+// swap reaches one pigeon beyond the rows found so far, and the matrix still
+// grows to every pigeon.
+TEST(Grow, FollowsALongChainOfRowSwaps) {
+  for (uint64_t seed : {1, 2}) {
+    Grid grid{30, 3, families::randomRenaming(90, seed)};
+    PermutationTable table;
+    for (int32_t p = 28; p >= 0; --p) table.push_back(grid.swap(p, p + 1, 0, 0));
+    MatrixSearch found = findMatrices(table, 90);
+    ASSERT_EQ(found.matrices.size(), 1u) << seed;
+    EXPECT_EQ(found.matrices[0].rowCount(), 30u) << seed;
+    EXPECT_EQ(found.subsumedBy, std::vector<int32_t>(table.size(), 0)) << seed;
+  }
+}
+
 TEST(MatrixCheck, KeepsInterchangeableRowsAndRejectsOthers) {
   // Three interchangeable rows (a pigeonhole formula, 3 pigeons, 2 holes)
   // and the same variables in a matrix whose rows are not interchangeable
