@@ -11,7 +11,7 @@
 //    degrees and fills their lists.
 // The result, neighbour order included, is that of filling every list from
 // its end while the clauses are read in order. Extra memory beyond the graph:
-// 32 bytes a clause while duplicates are found (released before the graph is
+// 16 bytes a clause while duplicates are found (released before the graph is
 // built), 8 bytes a literal occurrence while the literal lists are filled,
 // and one bit a clause.
 #include "graph/exact_graph.hpp"
@@ -35,11 +35,6 @@ struct Occurrence {
   int32_t neighbour;  // clause vertex, or the other literal of a binary clause
 };
 
-struct ClauseKey {
-  uint64_t hash;
-  uint32_t size;  // distinct literals
-  uint32_t index;
-};
 
 // Turns clauses into sorted sets of literal vertices. Short clauses (the
 // bulk of any large formula) are sorted by insertion in a fixed array;
@@ -105,51 +100,48 @@ Status checkLiterals(const Formula& formula) {
 
 // Marks every clause whose literal set equals that of an earlier clause.
 // Returns the marks and the number of distinct clauses that are not binary.
+// A clause's key is the top half of its set's hash above its index, so one
+// sort of 64-bit keys brings clauses with equal hashes together, earliest
+// first.
 std::vector<bool> findDuplicates(const ClauseList& clauses, int32_t varsNum,
                                  uint64_t& clauseVertexNum) {
   ClauseNormaliser normalise(varsNum);
   ClauseNormaliser normaliseOther(varsNum);
-  std::vector<ClauseKey> keys(clauses.size());
+  std::vector<uint64_t> keys(clauses.size());
+  clauseVertexNum = 0;
   for (size_t i = 0; i < clauses.size(); ++i) {
     std::span<const int32_t> set = normalise(clauses[i]);
-    keys[i] = {hashOf(set), static_cast<uint32_t>(set.size()), static_cast<uint32_t>(i)};
+    clauseVertexNum += set.size() != 2;
+    keys[i] = (hashOf(set) & 0xffffffff00000000ULL) | static_cast<uint32_t>(i);
   }
   // One counting pass by the top bits of the hash (stable, so indices stay
   // ascending), then each small bucket sorted on its own.
   {
     constexpr int kTopBits = 16;
     std::vector<size_t> bucket((size_t{1} << kTopBits) + 1, 0);
-    for (const ClauseKey& key : keys) ++bucket[(key.hash >> (64 - kTopBits)) + 1];
+    for (uint64_t key : keys) ++bucket[(key >> (64 - kTopBits)) + 1];
     for (size_t b = 0; b + 1 < bucket.size(); ++b) bucket[b + 1] += bucket[b];
-    std::vector<ClauseKey> sorted(keys.size());
+    std::vector<uint64_t> sorted(keys.size());
     std::vector<size_t> next(bucket.begin(), bucket.end() - 1);
-    for (const ClauseKey& key : keys) sorted[next[key.hash >> (64 - kTopBits)]++] = key;
+    for (uint64_t key : keys) sorted[next[key >> (64 - kTopBits)]++] = key;
     keys = std::move(sorted);
     for (size_t b = 0; b + 1 < bucket.size(); ++b) {
       std::sort(keys.begin() + static_cast<std::ptrdiff_t>(bucket[b]),
-                keys.begin() + static_cast<std::ptrdiff_t>(bucket[b + 1]),
-                [](const ClauseKey& a, const ClauseKey& b) {
-                  if (a.hash != b.hash) return a.hash < b.hash;
-                  if (a.size != b.size) return a.size < b.size;
-                  return a.index < b.index;
-                });
+                keys.begin() + static_cast<std::ptrdiff_t>(bucket[b + 1]));
     }
   }
 
   std::vector<bool> duplicate(clauses.size(), false);
-  clauseVertexNum = 0;
-  // Within a run of equal hash and size, each clause is compared with the
-  // run's distinct sets seen so far (almost always one), earliest first.
+  // Within a run of equal hashes, each clause is compared with the run's
+  // distinct sets seen so far (almost always one), earliest first.
+  const auto indexOf = [](uint64_t key) { return static_cast<uint32_t>(key); };
   std::vector<uint32_t> representatives;
   for (size_t start = 0; start < keys.size();) {
     size_t end = start + 1;
-    while (end < keys.size() && keys[end].hash == keys[start].hash &&
-           keys[end].size == keys[start].size) {
-      ++end;
-    }
-    representatives.assign(1, keys[start].index);
+    while (end < keys.size() && keys[end] >> 32 == keys[start] >> 32) ++end;
+    representatives.assign(1, indexOf(keys[start]));
     for (size_t k = start + 1; k < end; ++k) {
-      std::span<const int32_t> set = normalise(clauses[keys[k].index]);
+      std::span<const int32_t> set = normalise(clauses[indexOf(keys[k])]);
       bool same = false;
       for (uint32_t rep : representatives) {
         std::span<const int32_t> other = normaliseOther(clauses[rep]);
@@ -159,12 +151,12 @@ std::vector<bool> findDuplicates(const ClauseList& clauses, int32_t varsNum,
         }
       }
       if (same) {
-        duplicate[keys[k].index] = true;
+        duplicate[indexOf(keys[k])] = true;
+        clauseVertexNum -= set.size() != 2;
       } else {
-        representatives.push_back(keys[k].index);
+        representatives.push_back(indexOf(keys[k]));
       }
     }
-    if (keys[start].size != 2) clauseVertexNum += representatives.size();
     start = end;
   }
   return duplicate;
