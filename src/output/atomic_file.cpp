@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace symbreak {
 
-AtomicFile::AtomicFile(std::string path, std::string tempPath, int fd)
+AtomicFile::AtomicFile(std::string path, std::string target, std::string tempPath, int fd)
     : path_(std::move(path)),
+      target_(std::move(target)),
       tempPath_(std::move(tempPath)),
       fd_(fd),
       out_(std::make_unique<OutputBuffer>(fd)) {}
@@ -19,15 +22,26 @@ AtomicFile::AtomicFile(std::string path, std::string tempPath, int fd)
 Result<std::unique_ptr<AtomicFile>> AtomicFile::create(const std::string& path) {
   // A directory of that name would refuse the rename only at commit, when a
   // run with several results may already have replaced the others.
-  struct stat target;
-  if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-    return Error{path, 0, std::strerror(EISDIR)};
+  struct stat st;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return Error{path, 0, std::strerror(EISDIR)};
+  if (exists && !S_ISREG(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return Error{path, 0, std::strerror(errno)};
+    return std::unique_ptr<AtomicFile>(new AtomicFile(path, path, "", fd));
   }
-  std::string base = path + ".tmp." + std::to_string(::getpid()) + ".";
+  std::string target = path;
+  struct stat link;
+  if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return Error{path, 0, std::strerror(errno)};
+    target = resolved;
+  }
+  std::string base = target + ".tmp." + std::to_string(::getpid()) + ".";
   for (int attempt = 0;; ++attempt) {
     std::string temp = base + std::to_string(attempt);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::unique_ptr<AtomicFile>(new AtomicFile(path, temp, fd));
+    if (fd >= 0) return std::unique_ptr<AtomicFile>(new AtomicFile(path, target, temp, fd));
     if (errno != EEXIST || attempt >= 100) return Error{path, 0, std::strerror(errno)};
   }
 }
@@ -41,7 +55,7 @@ void AtomicFile::discard() {
   done_ = true;
   out_->discard();
   if (!closed_) ::close(fd_);
-  ::unlink(tempPath_.c_str());
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 Status AtomicFile::close() {
@@ -50,7 +64,10 @@ Status AtomicFile::close() {
   int err = out_->flush() ? 0 : out_->error();
   if (::close(fd_) != 0 && err == 0) err = errno;
   struct stat st;
-  if (err == 0 && ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err == 0 && !tempPath_.empty() && ::stat(target_.c_str(), &st) == 0 &&
+      S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  }
   if (err != 0) {
     discard();
     return Error{path_, 0, std::strerror(err)};
@@ -62,7 +79,8 @@ Status AtomicFile::commit() {
   if (done_) return Error{path_, 0, "already discarded"};
   if (Status err = close()) return err;
   done_ = true;
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+  if (tempPath_.empty()) return std::nullopt;  // written in place
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
     int err = errno;
     ::unlink(tempPath_.c_str());
     return Error{path_, 0, std::strerror(err)};

@@ -1,7 +1,10 @@
 // An output file that appears whole or not at all: the data goes to a
 // temporary file beside the target, which replaces the target by rename(2)
 // only once everything was written and closed. A failed or abandoned run
-// leaves the earlier file of that name as it was.
+// leaves the earlier file of that name as it was. A symbolic link to a
+// file is followed: that file is replaced, the link stays. A target that
+// exists and is no regular file -- /dev/null, a named pipe, a terminal -- is
+// written in place, as a shell redirection would, and never replaced.
 #pragma once
 
 #include <memory>
@@ -31,11 +34,12 @@ class AtomicFile {
   Status commit();
 
  private:
-  AtomicFile(std::string path, std::string tempPath, int fd);
+  AtomicFile(std::string path, std::string target, std::string tempPath, int fd);
   void discard();
 
-  std::string path_;
-  std::string tempPath_;
+  std::string path_;      // as given, for messages
+  std::string target_;    // the file replaced (path_ with symbolic links followed)
+  std::string tempPath_;  // empty when written in place
   int fd_;
   std::unique_ptr<OutputBuffer> out_;
   bool closed_ = false;

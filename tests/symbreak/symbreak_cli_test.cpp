@@ -3,8 +3,13 @@
 // families every engine's Sym formula keeps the input's satisfiability and
 // lexiguard rebuilds the same files from symbreak's generator file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.hpp"
@@ -90,6 +95,36 @@ TEST(Cli, WritesThreeFilesAndStatistics) {
   r = symbreak({"-q", "-o", dir / "out.cnf", cnf});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(slurp(dir / "out.cnf"), sym);
+}
+
+TEST(Cli, OutputThroughALinkOrIntoAPipeKeepsThePath) {
+  // A link to a file: the file gets the formula, the link stays a link. A
+  // named pipe (like /dev/null, no regular file): written in place, never
+  // replaced by a regular file.
+  TempDir dir;
+  std::string cnf = family(dir, "php.cnf", {"pigeonhole", "4"});
+  ASSERT_EQ(symbreak({"-q", cnf}).status, 0);
+  const std::string sym = slurp(cnf + ".Sym.cnf");
+  spit(dir / "real.cnf", "old\n");
+  std::filesystem::create_symlink(dir / "real.cnf", dir / "link.cnf");
+  ASSERT_EQ(symbreak({"-q", "-o", dir / "link.cnf", cnf}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.cnf"));
+  EXPECT_EQ(slurp(dir / "real.cnf"), sym);
+
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Held open for writing until symbreak is done, so the reader never waits
+  // for a writer that might not come, and sees the end only after it.
+  const int hold = ::open(pipe.c_str(), O_RDWR);
+  ASSERT_GE(hold, 0);
+  std::string received;
+  std::thread reader([&] { received = slurp(pipe); });
+  testsupport::Run r = symbreak({"-q", "-o", pipe, cnf});
+  ::close(hold);
+  reader.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(received, sym);
 }
 
 TEST(Cli, CompressedInputKeepsItsName) {
