@@ -5,8 +5,8 @@
 // of its label and the multiset of its neighbours' labels (one-dimensional
 // Weisfeiler-Leman with hashes for names). A round streams over the
 // neighbour lists in vertex order with independent loads, prefetched ahead,
-// so it runs at memory bandwidth; on formulas with little symmetry three or
-// four rounds leave almost every vertex with a label of its own. Labels are
+// so it runs at memory bandwidth; on formulas with little symmetry two or
+// three rounds leave almost every vertex with a label of its own. Labels are
 // functions of the graph alone, so two vertices of one cell of the coarsest
 // equitable partition always get equal labels (by induction over the
 // rounds); a hash collision can only join what belongs apart. Splitting
@@ -174,11 +174,12 @@ class Refiner {
 
   // The hashed rounds. The sum of the neighbours' labels (themselves
   // hashes) hashes their multiset. The rounds stop when one adds fewer than
-  // a thirty-second to the number of distinct labels -- the exact phase
-  // handles such a remainder faster than another round. That number is
-  // estimated by linear counting of the labels whose hash falls in one
-  // eighth of the hash space, in a bitmap of at least eight bits for each
-  // (at most 1 MB, so that it stays in cache).
+  // a thirty-second to the number of distinct labels, or leaves fewer than
+  // a thirty-second of the vertices without a label of their own -- the
+  // exact phase handles such a remainder faster than another round. The
+  // number of distinct labels is estimated by linear counting of the labels
+  // whose hash falls in one eighth of the hash space, in a bitmap of at
+  // least eight bits for each (at most 1 MB, so that it stays in cache).
   void hashNeighbourhoods(std::vector<uint32_t>& label, size_t initialCells, int rounds) const {
     const int32_t n = graph_.vertexNum();
     std::vector<uint32_t> next(n);
@@ -189,31 +190,69 @@ class Refiner {
     const int32_t* neighbours = graph_.neighbours.data();
     const size_t prefetchStop =
         offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
+    const std::vector<std::pair<int32_t, int32_t>> groups = colourGroups();
     double distinct = static_cast<double>(initialCells);
     for (int round = 0; round < rounds; ++round) {
       std::fill(seen.begin(), seen.end(), 0);
-      for (int32_t v = 0; v < n; ++v) {
-        uint64_t sum = 0;
-        for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
-          if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
-          sum += label[neighbours[i]];
+      for (auto [low, high] : groups) {
+        for (int32_t v = low; v < high; ++v) {
+          uint64_t sum = 0;
+          for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
+            if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
+            sum += label[neighbours[i]];
+          }
+          const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + label[v]);
+          next[v] = static_cast<uint32_t>(h >> 32);
+          if ((h & 7) == 0) {
+            const size_t bit = static_cast<size_t>(h >> 3) & (bits - 1);
+            seen[bit >> 6] |= uint64_t{1} << (bit & 63);
+          }
         }
-        const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + label[v]);
-        next[v] = static_cast<uint32_t>(h >> 32);
-        if ((h & 7) == 0) {
-          const size_t bit = static_cast<size_t>(h >> 3) & (bits - 1);
-          seen[bit >> 6] |= uint64_t{1} << (bit & 63);
-        }
+        std::copy(next.begin() + low, next.begin() + high, label.begin() + low);
       }
-      label.swap(next);
       size_t ones = 0;
       for (uint64_t word : seen) ones += static_cast<size_t>(__builtin_popcountll(word));
       if (ones == bits) break;  // saturated: cannot happen at eight bits a sampled label
       const double estimate = -8.0 * static_cast<double>(bits) *
                               std::log(static_cast<double>(bits - ones) / static_cast<double>(bits));
+      if (estimate > static_cast<double>(n) * (1 - 1.0 / 32)) break;  // nearly discrete
       if (estimate < distinct * (1 + 1.0 / 32)) break;
       distinct = estimate;
     }
+  }
+
+  // The vertex ranges a round updates one after the other, largest first,
+  // each from the labels the earlier ones left: the smallest ranges that
+  // are unions of colours (the spans of the colours, merged where they
+  // overlap). A range is a union of colours, so its vertices are updated
+  // together whatever their numbers, and the labels stay functions of the
+  // graph; and what one range learns, the next reads in the same round. In
+  // the exact graph the ranges are the clause, literal and variable
+  // vertices, so a round carries information from literals through clauses
+  // back to literals.
+  std::vector<std::pair<int32_t, int32_t>> colourGroups() const {
+    const int32_t n = graph_.vertexNum();
+    std::vector<std::pair<int32_t, int32_t>> span(static_cast<size_t>(graph_.colourNum),
+                                                  {INT32_MAX, -1});
+    for (int32_t v = 0; v < n; ++v) {
+      auto& [low, high] = span[graph_.colours[v]];
+      low = std::min(low, v);
+      high = std::max(high, v + 1);
+    }
+    std::erase_if(span, [](const auto& s) { return s.second < 0; });
+    std::sort(span.begin(), span.end());
+    std::vector<std::pair<int32_t, int32_t>> groups;
+    for (auto [low, high] : span) {
+      if (!groups.empty() && low < groups.back().second) {
+        groups.back().second = std::max(groups.back().second, high);
+      } else {
+        groups.emplace_back(low, high);
+      }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+      return a.second - a.first > b.second - b.first;
+    });
+    return groups;
   }
 
   // Splits each colour-and-degree cell by label: (label, vertex) keys go
