@@ -5,8 +5,8 @@
 // of its label and the multiset of its neighbours' labels (one-dimensional
 // Weisfeiler-Leman with hashes for names). A round streams over the
 // neighbour lists in vertex order with independent loads, prefetched ahead,
-// so it runs at memory bandwidth; on formulas with little symmetry two or
-// three rounds leave almost every vertex with a label of its own. Labels are
+// so it runs at memory bandwidth; on formulas with little symmetry three or
+// four rounds leave almost every vertex with a label of its own. Labels are
 // functions of the graph alone, so two vertices of one cell of the coarsest
 // equitable partition always get equal labels (by induction over the
 // rounds); a hash collision can only join what belongs apart. Splitting
@@ -174,12 +174,11 @@ class Refiner {
 
   // The hashed rounds. The sum of the neighbours' labels (themselves
   // hashes) hashes their multiset. The rounds stop when one adds fewer than
-  // a thirty-second to the number of distinct labels, or leaves fewer than
-  // a thirty-second of the vertices without a label of their own -- the
-  // exact phase handles such a remainder faster than another round. The
-  // number of distinct labels is estimated by linear counting of the labels
-  // whose hash falls in one eighth of the hash space, in a bitmap of at
-  // least eight bits for each (at most 1 MB, so that it stays in cache).
+  // a thirty-second to the number of distinct labels -- the exact phase
+  // handles such a remainder faster than another round. That number is
+  // estimated by linear counting of the labels whose hash falls in one
+  // eighth of the hash space, in a bitmap of at least eight bits for each
+  // (at most 1 MB, so that it stays in cache).
   void hashNeighbourhoods(std::vector<uint32_t>& label, size_t initialCells, int rounds) const {
     const int32_t n = graph_.vertexNum();
     std::vector<uint32_t> next(n);
@@ -257,8 +256,9 @@ class Refiner {
 
   // Splits each colour-and-degree cell by label: (label, vertex) keys go
   // into buckets by the label's top bits (read in the cell's order, which
-  // is increasing vertex order), each bucket is sorted, and every run of
-  // one label becomes a cell.
+  // is increasing vertex order; about sixteen keys a bucket, at most 2^16
+  // buckets), each bucket is sorted, and every run of one label becomes a
+  // cell.
   void splitByLabels(const std::vector<uint32_t>& label) {
     const int32_t n = graph_.vertexNum();
     std::vector<uint32_t> start;
@@ -268,7 +268,7 @@ class Refiner {
       const int32_t size = end - first;
       if (size > 1) {
         int shift = 32;
-        while (shift > 21 && (int64_t{1} << (32 - shift)) * 64 < size) --shift;
+        while (shift > 16 && (int64_t{1} << (32 - shift)) * 16 < size) --shift;
         const size_t buckets = size_t{1} << (32 - shift);
         const auto bucket = [&](int32_t v) { return uint64_t{label[v]} >> shift; };
         start.assign(buckets + 1, 0);
