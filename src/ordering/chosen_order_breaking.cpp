@@ -1,5 +1,5 @@
-// The chosen-order breaking: matrices, their check, the order, and the two
-// kinds of chains generated in the renamed numbering.
+// The chosen-order breaking: matrices, their check, the order, and the
+// chains generated in the renamed numbering.
 #include "ordering/chosen_order_breaking.hpp"
 
 #include <algorithm>
@@ -24,6 +24,84 @@ Permutation renamedRowSwap(const LiteralMatrix& m, size_t r, const Renaming& ord
             [](const auto& x, const auto& y) { return x.var < y.var; });
   return p;
 }
+
+// Columns c and c + 1 likewise.
+Permutation renamedColumnSwap(const LiteralMatrix& m, size_t c, const Renaming& order) {
+  Permutation p;
+  p.entries.reserve(2 * m.rowCount());
+  for (const auto& row : m.rows) {
+    const Literal a = order.toNew(row[c]), b = order.toNew(row[c + 1]);
+    p.entries.push_back({a, b});
+    p.entries.push_back({b, a});
+  }
+  std::sort(p.entries.begin(), p.entries.end(),
+            [](const auto& x, const auto& y) { return x.var < y.var; });
+  return p;
+}
+
+// Which generators only move whole columns of one matrix within a run of
+// interchangeable columns: sorting the run's columns implies their chains.
+class ColumnRuns {
+ public:
+  ColumnRuns(const std::vector<LiteralMatrix>& matrices,
+             const std::vector<std::vector<char>>& swaps, int32_t varsNum)
+      : matrices_(matrices), cells_(static_cast<size_t>(std::max(varsNum, 0)) + 1) {
+    run_.resize(matrices.size());
+    for (size_t i = 0; i < matrices.size(); ++i) {
+      const LiteralMatrix& m = matrices[i];
+      run_[i].resize(m.columnCount());
+      for (size_t c = 0; c < m.columnCount(); ++c) {
+        run_[i][c] = c > 0 && swaps[i][c - 1] ? run_[i][c - 1] : c;
+      }
+      for (size_t r = 0; r < m.rowCount(); ++r) {
+        for (size_t c = 0; c < m.columnCount(); ++c) {
+          cells_[static_cast<size_t>(variableOf(m.rows[r][c]))] = {static_cast<int32_t>(i), r, c};
+        }
+      }
+    }
+  }
+
+  bool implies(const Permutation& p) const {
+    if (p.entries.empty()) return false;
+    const int32_t id = cell(p.entries[0].var).matrix;
+    if (id == -1) return false;
+    const LiteralMatrix& m = matrices_[static_cast<size_t>(id)];
+    const auto& run = run_[static_cast<size_t>(id)];
+    std::vector<std::pair<size_t, size_t>> moves;  // (column, image column), one per entry
+    moves.reserve(p.entries.size());
+    for (const auto& e : p.entries) {
+      const Cell from = cell(e.var), to = cell(variableOf(e.image));
+      if (from.matrix != id || to.matrix != id || from.row != to.row ||
+          run[from.column] != run[to.column] ||
+          p.apply(m.rows[from.row][from.column]) != m.rows[to.row][to.column]) {
+        return false;
+      }
+      moves.emplace_back(from.column, to.column);
+    }
+    // Every moved column is moved whole, onto one column.
+    std::sort(moves.begin(), moves.end());
+    for (size_t i = 0; i < moves.size();) {
+      size_t j = i;
+      while (j < moves.size() && moves[j].first == moves[i].first) ++j;
+      if (j - i != m.rowCount() || moves[j - 1].second != moves[i].second) return false;
+      i = j;
+    }
+    return true;
+  }
+
+ private:
+  struct Cell {
+    int32_t matrix = -1;
+    size_t row = 0, column = 0;
+  };
+  Cell cell(int32_t var) const {
+    const size_t v = static_cast<size_t>(var);
+    return v < cells_.size() ? cells_[v] : Cell{};
+  }
+  const std::vector<LiteralMatrix>& matrices_;
+  std::vector<Cell> cells_;
+  std::vector<std::vector<size_t>> run_;  // by matrix, by column: the run's first column
+};
 
 void append(ClauseList& to, const ClauseList& from) {
   for (size_t i = 0; i < from.size(); ++i) to.addClause(from[i]);
@@ -57,24 +135,46 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       rest.push_back(table[g]);
     }
   }
+  out.columnSwaps = certifyColumnSwaps(formula, out.matrices, out.cliqueColumns, rest);
+  {
+    const ColumnRuns runs(out.matrices, out.columnSwaps, formula.varsNum);
+    size_t kept = 0;
+    for (Permutation& p : rest) {
+      if (runs.implies(p)) {
+        ++out.generatorsSubsumed;
+      } else {
+        rest[kept++] = std::move(p);
+      }
+    }
+    rest.resize(kept);
+  }
   out.order = chooseOrder(out.matrices, rest, formula.varsNum);
 
-  PermutationTable rowSwaps;
-  for (const LiteralMatrix& m : out.matrices) {
+  PermutationTable rowSwaps, columnSwaps;
+  for (size_t i = 0; i < out.matrices.size(); ++i) {
+    const LiteralMatrix& m = out.matrices[i];
     for (size_t r = 0; r + 1 < m.rowCount(); ++r)
       rowSwaps.push_back(renamedRowSwap(m, r, out.order));
+    for (size_t c = 0; c < out.columnSwaps[i].size(); ++c) {
+      if (out.columnSwaps[i][c]) columnSwaps.push_back(renamedColumnSwap(m, c, out.order));
+    }
   }
   Result<SbpClauses> rows =
       generateSbpClauses(reducePermutations(rowSwaps), formula.varsNum, maxPositions);
   if (!rows) return rows.error();
+  Result<SbpClauses> columns =
+      generateSbpClauses(reducePermutations(columnSwaps), rows->nextVar, maxPositions);
+  if (!columns) return columns.error();
   for (Permutation& p : rest) p = out.order.toNew(p);
   Result<SbpClauses> chains =
-      generateSbpClauses(reducePermutations(rest), rows->nextVar, maxPositions);
+      generateSbpClauses(reducePermutations(rest), columns->nextVar, maxPositions);
   if (!chains) return chains.error();
 
   out.rowClauses = rows->clauses.size();
-  out.chainClauses = chains->clauses.size();
+  out.columnClauses = columns->clauses.size();
+  out.chainClauses = columns->clauses.size() + chains->clauses.size();
   out.sbp.clauses = out.order.toOriginal(rows->clauses);
+  append(out.sbp.clauses, out.order.toOriginal(columns->clauses));
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
   out.sbp.nextVar = chains->nextVar;
   return out;

@@ -3,9 +3,10 @@
 // arrange their columns around a clique of columns that exclude one another
 // (column_order.hpp), choose the order (variable_order.hpp), then generate
 // in the renamed numbering -- first the chains of every neighbouring row
-// swap of the kept matrices (rows sorted: row 1 <= row 2 <= ...), then the
-// chains of the generators no kept matrix subsumes -- and rename the clauses
-// back.
+// swap of the kept matrices (rows sorted: row 1 <= row 2 <= ...), then those
+// of every neighbouring column swap that certifies (columns sorted the same
+// way, matrix_check.hpp), then the chains of the generators that neither
+// sorting subsumes -- and rename the clauses back.
 // Auxiliary variables are numbered from varsNum + 1 as in the natural order.
 //
 // Every clause says x <=lex x o s for one symmetry s in the one chosen order,
@@ -32,10 +33,16 @@ struct ChosenOrderBreaking {
   // (column_order.hpp), 0 when none do.
   std::vector<size_t> cliqueColumns;
   std::vector<RejectedMatrix> rejectedMatrices;
-  size_t rowClauses = 0;          // clauses that sort the rows of the matrices
-  size_t chainClauses = 0;        // clauses of the remaining generators' chains
-  size_t generatorsSubsumed = 0;  // row swaps of kept matrices, not chained
-  Renaming order{0};              // the chosen order
+  // Per kept matrix, per column c: swapping columns c and c + 1 certified,
+  // and its chain sorts them.
+  std::vector<std::vector<char>> columnSwaps;
+  size_t rowClauses = 0;     // clauses that sort the rows of the matrices
+  size_t chainClauses = 0;   // clauses of the column swaps' and the remaining generators' chains
+  size_t columnClauses = 0;  // of chainClauses, those of the column swaps
+  // Row permutations of kept matrices, and column permutations within runs
+  // of interchangeable columns: not chained.
+  size_t generatorsSubsumed = 0;
+  Renaming order{0};  // the chosen order
 };
 
 // `certified`: generators that certification accepted, in the original

@@ -1,5 +1,8 @@
-// Certifying the neighbouring row swaps of every matrix.
+// Certifying the neighbouring row swaps of every matrix, and the
+// neighbouring column swaps of the matrices some generator permutes columns of.
 #include "ordering/matrix_check.hpp"
+
+#include <algorithm>
 
 #include "generators/certify.hpp"
 
@@ -32,6 +35,79 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
     }
   }
   return check;
+}
+
+LiteralMap columnSwap(const LiteralMatrix& m, size_t column) {
+  LiteralMap map;
+  map.pairs.reserve(4 * m.rowCount());
+  for (const auto& row : m.rows) {
+    const Literal a = row[column], b = row[column + 1];
+    map.pairs.insert(map.pairs.end(), {{a, b}, {b, a}, {-a, -b}, {-b, -a}});
+  }
+  return map;
+}
+
+std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
+                                                  std::vector<LiteralMatrix>& matrices,
+                                                  const std::vector<size_t>& fixedColumns,
+                                                  const PermutationTable& generators) {
+  std::vector<std::vector<char>> swaps(matrices.size());
+  for (size_t i = 0; i < matrices.size(); ++i) {
+    swaps[i].assign(matrices[i].columnCount() > 0 ? matrices[i].columnCount() - 1 : 0, 0);
+  }
+  struct Cell {
+    int32_t matrix = -1;
+    size_t column = 0;
+  };
+  const size_t n = static_cast<size_t>(std::max(formula.varsNum, 0));
+  std::vector<Cell> cells(n + 1);
+  for (size_t i = 0; i < matrices.size(); ++i) {
+    for (const auto& row : matrices[i].rows) {
+      for (size_t c = 0; c < row.size(); ++c) {
+        cells[static_cast<size_t>(variableOf(row[c]))] = {static_cast<int32_t>(i), c};
+      }
+    }
+  }
+  // A generator moving a literal of a matrix to another column of it (a
+  // column swap, maybe fused with a row permutation).
+  std::vector<char> tried(matrices.size(), 0);
+  for (const Permutation& p : generators) {
+    for (const Permutation::Entry& e : p.entries) {
+      const size_t from = static_cast<size_t>(e.var), to = static_cast<size_t>(variableOf(e.image));
+      if (from > n || to > n) continue;
+      const Cell a = cells[from], b = cells[to];
+      if (a.matrix != -1 && a.matrix == b.matrix && a.column != b.column) {
+        tried[static_cast<size_t>(a.matrix)] = 1;
+      }
+    }
+  }
+  std::vector<LiteralMap> maps;
+  for (size_t i = 0; i < matrices.size(); ++i) {
+    if (!tried[i]) continue;
+    for (size_t c = 0; c < swaps[i].size(); ++c) maps.push_back(columnSwap(matrices[i], c));
+  }
+  if (maps.empty()) return swaps;
+  // The index depends on the variables moved only, so it serves the swaps
+  // with a column turned as well.
+  Certifier certifier(formula, maps);
+  for (size_t i = 0; i < matrices.size(); ++i) {
+    if (!tried[i]) continue;
+    LiteralMatrix& m = matrices[i];
+    for (size_t c = 0; c < swaps[i].size(); ++c) {
+      if (!certifier.certify(columnSwap(m, c))) {
+        swaps[i][c] = 1;
+        continue;
+      }
+      if (c + 1 < fixedColumns[i]) continue;
+      for (auto& row : m.rows) row[c + 1] = -row[c + 1];
+      if (!certifier.certify(columnSwap(m, c))) {
+        swaps[i][c] = 1;
+      } else {
+        for (auto& row : m.rows) row[c + 1] = -row[c + 1];
+      }
+    }
+  }
+  return swaps;
 }
 
 }  // namespace symbreak

@@ -3,7 +3,8 @@
 // assignments under the certified generators and the matrices' row swaps,
 // the least one in the chosen order extends to a model of the added clauses
 // (so every orbit of models keeps a model); every assignment that extends
-// satisfies the input and has the rows of every matrix sorted.
+// satisfies the input and has the rows of every matrix sorted, and its
+// interchangeable neighbouring columns too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "families/renumber.hpp"
 #include "families/symmetric.hpp"
 #include "ordering/chosen_order_breaking.hpp"
+#include "ordering/matrix_check.hpp"
 #include "symbreak/symbreak.hpp"
 
 namespace symbreak {
@@ -101,13 +103,22 @@ uint64_t key(uint64_t x, const Renaming& order) {
   return k;
 }
 
-// The number of matrices broken goes to *matrices.
+// The number of matrices broken goes to *matrices; the number of
+// neighbouring column pairs sorted to *columnPairs, of *neighbourPairs.
 void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
-                const std::string& what, size_t* matrices = nullptr) {
+                const std::string& what, size_t* matrices = nullptr, size_t* columnPairs = nullptr,
+                size_t* neighbourPairs = nullptr) {
   const int32_t n = f.varsNum;
   Result<ChosenOrderBreaking> b = breakInChosenOrder(f, generators, 0);
   ASSERT_TRUE(b.ok());
   if (matrices) *matrices = b->matrices.size();
+  if (columnPairs && neighbourPairs) {
+    *columnPairs = *neighbourPairs = 0;
+    for (const auto& swaps : b->columnSwaps) {
+      *columnPairs += static_cast<size_t>(std::count(swaps.begin(), swaps.end(), 1));
+      *neighbourPairs += swaps.size();
+    }
+  }
   const ChosenOrderBreaking& out = b.value();
   for (size_t i = 0; i < out.sbp.clauses.size(); ++i) {
     for (Literal lit : out.sbp.clauses[i]) {
@@ -115,8 +126,12 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
     }
   }
   std::vector<LiteralMap> group = generators;
-  for (const LiteralMatrix& m : out.matrices) {
+  for (size_t i = 0; i < out.matrices.size(); ++i) {
+    const LiteralMatrix& m = out.matrices[i];
     for (size_t r = 0; r + 1 < m.rowCount(); ++r) group.push_back(rowSwap(m, r));
+    for (size_t c = 0; c < out.columnSwaps[i].size(); ++c) {
+      if (out.columnSwaps[i][c]) group.push_back(columnSwap(m, c));
+    }
   }
   const uint64_t all = uint64_t{1} << n;
   std::vector<char> seen(all, 0);
@@ -140,7 +155,8 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
         << what << ": the least of the orbit of " << start << " is cut off";
     for (uint64_t x : orbit) {
       if (!satisfies(x, f) || !extends(x, out.sbp.clauses, n, out.sbp.nextVar)) continue;
-      for (const LiteralMatrix& m : out.matrices) {
+      for (size_t i = 0; i < out.matrices.size(); ++i) {
+        const LiteralMatrix& m = out.matrices[i];
         for (size_t r = 0; r + 1 < m.rowCount(); ++r) {
           uint64_t a = 0, c = 0;
           for (size_t col = 0; col < m.columnCount(); ++col) {
@@ -148,6 +164,16 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
             c = (c << 1) | value(x, m.rows[r + 1][col]);
           }
           ASSERT_LE(a, c) << what << ": rows " << r << " and " << r + 1 << " unsorted in " << x;
+        }
+        for (size_t col = 0; col < out.columnSwaps[i].size(); ++col) {
+          if (!out.columnSwaps[i][col]) continue;
+          uint64_t a = 0, c = 0;
+          for (size_t r = 0; r < m.rowCount(); ++r) {
+            a = (a << 1) | value(x, m.rows[r][col]);
+            c = (c << 1) | value(x, m.rows[r][col + 1]);
+          }
+          ASSERT_LE(a, c) << what << ": columns " << col << " and " << col + 1 << " unsorted in "
+                          << x;
         }
       }
     }
@@ -186,6 +212,7 @@ std::vector<LiteralMap> certifiedGenerators(const Formula& f) {
 struct FamilyCase {
   const char* name;
   families::CnfFormula cnf;
+  int columnPairs;  // neighbouring columns that interchange; -1: all of them
 };
 void PrintTo(const FamilyCase& c, std::ostream* os) {
   *os << c.name;
@@ -199,24 +226,28 @@ TEST_P(FamiliesInChosenOrder, KeepTheLeastOfEveryOrbit) {
     Formula f =
         toFormula(GetParam().cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
     const std::string what = std::string(GetParam().name) + " seed " + std::to_string(seed);
-    size_t matrices = 0;
-    checkSound(f, certifiedGenerators(f), what, &matrices);
+    size_t matrices = 0, columnPairs = 0, neighbourPairs = 0;
+    checkSound(f, certifiedGenerators(f), what, &matrices, &columnPairs, &neighbourPairs);
     EXPECT_EQ(matrices, 1u) << what;  // the pigeons (vertices), holes (colours) or tracks
+    // The other side's symmetries sort the columns.
+    const int expected = GetParam().columnPairs;
+    EXPECT_EQ(columnPairs, expected == -1 ? neighbourPairs : static_cast<size_t>(expected)) << what;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FamiliesInChosenOrder,
     testing::Values(
-        FamilyCase{"pigeonhole_4_2", families::pigeonhole(4, 2)},
-        FamilyCase{"pigeonhole_3_3", families::pigeonhole(3, 3)},
-        FamilyCase{"pigeonhole_5_2", families::pigeonhole(5, 2)},
-        FamilyCase{"clique_colouring_3_3", families::cliqueColouring(3, 3)},
-        FamilyCase{"clique_colouring_4_2", families::cliqueColouring(4, 2)},
-        // Four nets on three tracks: all four conflict (unsatisfiable), or
-        // three do and the fourth column comes after them.
-        FamilyCase{"channel_routing_4_clique_4", families::channelRouting(4, 1, 3).formula},
-        FamilyCase{"channel_routing_4_clique_3", families::channelRouting(4, 3, 3).formula}),
+        FamilyCase{"pigeonhole_4_2", families::pigeonhole(4, 2), -1},
+        FamilyCase{"pigeonhole_3_3", families::pigeonhole(3, 3), -1},
+        FamilyCase{"pigeonhole_5_2", families::pigeonhole(5, 2), -1},
+        FamilyCase{"clique_colouring_3_3", families::cliqueColouring(3, 3), -1},
+        FamilyCase{"clique_colouring_4_2", families::cliqueColouring(4, 2), -1},
+        // Four nets on three tracks: all four conflict (unsatisfiable, and
+        // any two nets interchange), or three do and the fourth column
+        // comes after them; two of the three have the same conflicts.
+        FamilyCase{"channel_routing_4_clique_4", families::channelRouting(4, 1, 3).formula, -1},
+        FamilyCase{"channel_routing_4_clique_3", families::channelRouting(4, 3, 3).formula, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SymmetricInChosenOrder, KeepTheLeastOfEveryOrbit) {

@@ -170,6 +170,62 @@ TEST(MatrixCheck, KeepsInterchangeableRowsAndRejectsOthers) {
       << check.rejected[0].reason;
 }
 
+// Pigeonhole with 3 pigeons (rows) and 3 holes (columns): any two holes
+// swap, the plain swap of two columns only when their literals have the same
+// sign. A generator swapping holes 0 and 1 lets the columns be tried.
+struct ColumnSwapCase {
+  const char* name;
+  std::vector<int32_t> sign;  // per column of the matrix given: 1, or -1 for negated
+  size_t fixedColumns;
+  std::vector<char> swaps;      // expected
+  std::vector<int32_t> turned;  // expected sign per column afterwards
+};
+void PrintTo(const ColumnSwapCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ColumnSwaps : public testing::TestWithParam<ColumnSwapCase> {};
+
+TEST_P(ColumnSwaps, CertifyNeighbouringColumnsTurningWhereNeeded) {
+  const ColumnSwapCase& tc = GetParam();
+  auto source = stringSource(
+      "p cnf 9 12\n1 2 3 0\n4 5 6 0\n7 8 9 0\n-1 -4 0\n-1 -7 0\n-4 -7 0\n"
+      "-2 -5 0\n-2 -8 0\n-5 -8 0\n-3 -6 0\n-3 -9 0\n-6 -9 0\n");
+  Result<Formula> f = readClauses(*source, "php.cnf");
+  ASSERT_TRUE(f.ok());
+  LiteralMatrix m;
+  for (int32_t p = 0; p < 3; ++p) {
+    m.rows.emplace_back();
+    for (int32_t h = 0; h < 3; ++h) m.rows.back().push_back(tc.sign[h] * (3 * p + h + 1));
+  }
+  const PermutationTable holes01{Permutation{{{1, 2}, {2, 1}, {4, 5}, {5, 4}, {7, 8}, {8, 7}}}};
+  std::vector<LiteralMatrix> matrices{m};
+  const auto swaps = certifyColumnSwaps(f.value(), matrices, {tc.fixedColumns}, holes01);
+  ASSERT_EQ(swaps.size(), 1u);
+  EXPECT_EQ(swaps[0], tc.swaps);
+  for (int32_t p = 0; p < 3; ++p) {
+    for (int32_t h = 0; h < 3; ++h) {
+      EXPECT_EQ(matrices[0].rows[p][h], tc.turned[h] * (3 * p + h + 1)) << p << " " << h;
+    }
+  }
+  // Nothing to try when no generator moves a literal to another column.
+  std::vector<LiteralMatrix> untried{m};
+  const auto none = certifyColumnSwaps(f.value(), untried, {0}, PermutationTable{});
+  EXPECT_EQ(none[0], (std::vector<char>{0, 0})) << tc.name;
+  EXPECT_EQ(untried[0].rows, m.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColumnSwaps,
+    testing::Values(ColumnSwapCase{"same_signs", {1, 1, 1}, 0, {1, 1}, {1, 1, 1}},
+                    ColumnSwapCase{"all_negated", {-1, -1, -1}, 0, {1, 1}, {-1, -1, -1}},
+                    ColumnSwapCase{"middle_negated_turned", {1, -1, 1}, 0, {1, 1}, {1, 1, 1}},
+                    ColumnSwapCase{"last_negated_turned", {1, 1, -1}, 0, {1, 1}, {1, 1, 1}},
+                    // The first two columns stay as they are: their swap fails,
+                    // and the third is turned to match the second.
+                    ColumnSwapCase{"fixed_columns_kept", {1, -1, 1}, 2, {0, 1}, {1, -1, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 Formula renamedFormula(const families::CnfFormula& cnf, const std::vector<int32_t>& ren) {
   Formula f;
   f.varsNum = cnf.vars;
