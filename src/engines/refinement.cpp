@@ -80,15 +80,15 @@ class Refiner {
     EquitablePartition partition;
     partition.cellOf.resize(elements_.size());
     for (size_t v = 0; v < elements_.size(); ++v) {
-      partition.cellOf[v] = isSingleton(static_cast<int32_t>(v)) ? -1 : vertex_[v].cell;
+      const auto u = static_cast<int32_t>(v);
+      partition.cellOf[v] = isSingleton(u) ? -1 : vertex(u).cell;
     }
     return partition;
   }
 
  private:
   // What the splitting loops read of a vertex, in one place so that a
-  // vertex costs one cache miss. Only vertices in cells of two or more have
-  // one filled in; singletons are told by the bitmap.
+  // vertex costs one cache miss. Singletons are told by the bitmap.
   struct VertexState {
     int32_t cell;
     int32_t position;  // in elements_
@@ -121,7 +121,7 @@ class Refiner {
 
   void place(int32_t v, int32_t p) {
     elements_[p] = v;
-    vertex_[v].position = p;
+    vertex(v).position = p;
   }
 
   // A new cell waits as a splitter: a single vertex in the pending bitmap,
@@ -297,29 +297,50 @@ class Refiner {
     }
   }
 
+  // Only the vertices outside singleton cells get a record, numbered by
+  // their rank among them (a prefix count a word of the singleton bitmap),
+  // so a formula with little symmetry needs almost none.
   void queueAllCells() {
     const int32_t n = graph_.vertexNum();
-    vertex_ = std::make_unique_for_overwrite<VertexState[]>(static_cast<size_t>(n));
+    for (int32_t first = 0; first < n; first = cellEnd_[first]) {
+      if (cellEnd_[first] - first == 1) setBit(singleton_, elements_[first]);
+    }
+    rankBefore_.resize(singleton_.size());
+    uint32_t active = 0;
+    for (size_t word = 0; word < singleton_.size(); ++word) {
+      rankBefore_[word] = active;
+      const int32_t valid = std::min<int32_t>(64, n - static_cast<int32_t>(word * 64));
+      active += static_cast<uint32_t>(valid - __builtin_popcountll(singleton_[word]));
+    }
+    singletonAtStart_ = singleton_;
+    states_ = std::make_unique_for_overwrite<VertexState[]>(active);
     for (int32_t first = 0; first < n; first = cellEnd_[first]) {
       const int32_t end = cellEnd_[first];
-      if (end - first == 1) {
-        setBit(singleton_, elements_[first]);
-      } else {
-        for (int32_t p = first; p < end; ++p) vertex_[elements_[p]] = {first, p, 0};
+      if (end - first > 1) {
+        for (int32_t p = first; p < end; ++p) vertex(elements_[p]) = {first, p, 0};
       }
       push(first);
     }
   }
 
+  // The record of v, which was outside the singleton cells when the exact
+  // phase began.
+  VertexState& vertex(int32_t v) {
+    const uint32_t word = static_cast<uint32_t>(v) >> 6;
+    const uint64_t below = (uint64_t{1} << (v & 63)) - 1;
+    return states_[rankBefore_[word] +
+                   static_cast<uint32_t>(__builtin_popcountll(~singletonAtStart_[word] & below))];
+  }
+
   // What the next pending singleton's neighbours need is fetched one
   // splitter ahead.
-  void prefetchPending(size_t word) const {
+  void prefetchPending(size_t word) {
     const uint64_t bits = pending_[word];
     if (bits == 0) return;
     const int32_t w = static_cast<int32_t>(word * 64 + __builtin_ctzll(bits));
     const int32_t* neighbours = graph_.neighbours.data();
     for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
-      if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex_[neighbours[i]]);
+      if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex(neighbours[i]));
     }
   }
 
@@ -336,7 +357,7 @@ class Refiner {
   void markInCell(int32_t v, int32_t c) {
     if (marked(c)++ == 0) touchedCells_.push_back(c);
     const int32_t to = cellEnd_[c] - marked(c);
-    const int32_t from = vertex_[v].position;
+    const int32_t from = vertex(v).position;
     place(elements_[to], from);
     place(v, to);
   }
@@ -349,7 +370,7 @@ class Refiner {
     for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
       const int32_t v = neighbours[i];
       if (isSingleton(v)) continue;  // a singleton cannot split
-      markInCell(v, vertex_[v].cell);
+      markInCell(v, vertex(v).cell);
     }
     for (int32_t c : touchedCells_) {
       const int32_t end = cellEnd_[c];
@@ -370,7 +391,7 @@ class Refiner {
       for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
         const int32_t v = neighbours[i];
         if (isSingleton(v)) continue;
-        VertexState& state = vertex_[v];
+        VertexState& state = vertex(v);
         if (state.count++ == 0) markInCell(v, state.cell);
       }
     }
@@ -384,14 +405,14 @@ class Refiner {
     marked(c) = 0;
     uint32_t low = UINT32_MAX, high = 0;
     for (int32_t p = tail; p < end; ++p) {
-      low = std::min(low, vertex_[elements_[p]].count);
-      high = std::max(high, vertex_[elements_[p]].count);
+      low = std::min(low, vertex(elements_[p]).count);
+      high = std::max(high, vertex(elements_[p]).count);
     }
     if (low != high) {
       keys_.clear();
       for (int32_t p = tail; p < end; ++p) {
         const int32_t v = elements_[p];
-        keys_.push_back(static_cast<uint64_t>(vertex_[v].count) << 32 | static_cast<uint32_t>(v));
+        keys_.push_back(static_cast<uint64_t>(vertex(v).count) << 32 | static_cast<uint32_t>(v));
       }
       std::sort(keys_.begin(), keys_.end());
       for (int32_t p = tail; p < end; ++p) {
@@ -403,12 +424,12 @@ class Refiner {
     starts_.clear();
     starts_.push_back(c);
     for (int32_t p = tail == c ? c + 1 : tail; p < end; ++p) {
-      if (p == tail || vertex_[elements_[p]].count != vertex_[elements_[p - 1]].count) {
+      if (p == tail || vertex(elements_[p]).count != vertex(elements_[p - 1]).count) {
         starts_.push_back(p);
       }
     }
     starts_.push_back(end);
-    for (int32_t p = tail; p < end; ++p) vertex_[elements_[p]].count = 0;
+    for (int32_t p = tail; p < end; ++p) vertex(elements_[p]).count = 0;
     if (starts_.size() > 2) makeFragments(c);
   }
 
@@ -424,7 +445,7 @@ class Refiner {
       if (last - first == 1) {
         setBit(singleton_, elements_[first]);
       } else if (i > 0) {
-        for (int32_t p = first; p < last; ++p) vertex_[elements_[p]].cell = first;
+        for (int32_t p = first; p < last; ++p) vertex(elements_[p]).cell = first;
       }
       if (last - first > starts_[largest + 1] - starts_[largest]) largest = i;
     }
@@ -436,7 +457,9 @@ class Refiner {
   }
 
   const GraphView& graph_;
-  std::unique_ptr<VertexState[]> vertex_;
+  std::unique_ptr<VertexState[]> states_;
+  std::vector<uint32_t> rankBefore_;     // by word of the bitmaps
+  std::vector<uint64_t> singletonAtStart_;  // the singleton bitmap when the exact phase began
   std::vector<int32_t> cellEnd_, elements_;
   std::vector<uint64_t> queued_;     // one bit a cell: waits on the stack
   std::vector<uint64_t> singleton_;  // one bit a vertex
