@@ -2,6 +2,8 @@
 // from a second read of the input, so its own formatting survives.
 #include "output/augmented_cnf.hpp"
 
+#include <algorithm>
+
 #include "output/atomic_file.hpp"
 #include "reading/input_buffer.hpp"
 
@@ -42,11 +44,17 @@ Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, cons
     }
     if (c == '%') break;
     const bool copy = c != 'c' && c != 'p';
-    while ((c = in.get()) != InputBuffer::kEnd && c != '\n') {
-      if (copy) out.put(static_cast<char>(c));
+    // The line, a buffered window at a time.
+    bool ended = false;  // by its line break
+    while (!ended && in.peek() != InputBuffer::kEnd) {
+      const std::string_view window = in.window();
+      const size_t length = std::min(window.find('\n'), window.size());
+      if (copy) out.put(window.substr(0, length));
+      ended = length < window.size();
+      in.skip(length + (ended ? 1 : 0));
     }
     if (copy) out.put('\n');
-    if (c == InputBuffer::kEnd) break;
+    if (!ended) break;
   }
   if (in.failure()) return Error{"", 0, "Fail: Cant read from " + formula.name};
   if (formula.lastClauseUnterminated) out.put("0\n");
