@@ -92,7 +92,12 @@ std::vector<uint32_t> greedyClique(const Adjacency& adj, size_t columns) {
 
 std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula) {
   std::vector<size_t> cliqueSizes(matrices.size(), 0);
-  if (matrices.empty()) return cliqueSizes;
+  // A clique needs two columns; many matrices of one column (variables that
+  // swap alone) cost no pass over the clauses.
+  if (std::none_of(matrices.begin(), matrices.end(),
+                   [](const LiteralMatrix& m) { return m.columnCount() >= 2; })) {
+    return cliqueSizes;
+  }
   struct Cell {
     int32_t matrix = -1;
     uint32_t column = 0;

@@ -55,6 +55,9 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
   for (size_t i = 0; i < matrices.size(); ++i) {
     swaps[i].assign(matrices[i].columnCount() > 0 ? matrices[i].columnCount() - 1 : 0, 0);
   }
+  if (std::all_of(swaps.begin(), swaps.end(), [](const auto& s) { return s.empty(); })) {
+    return swaps;
+  }
   struct Cell {
     int32_t matrix = -1;
     size_t column = 0;
