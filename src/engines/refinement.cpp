@@ -5,8 +5,8 @@
 // of its label and the multiset of its neighbours' labels (one-dimensional
 // Weisfeiler-Leman with hashes for names). A round streams over the
 // neighbour lists in vertex order with independent loads, prefetched ahead,
-// so it runs at memory bandwidth; on formulas with little symmetry three or
-// four rounds leave almost every vertex with a label of its own. Labels are
+// so it runs at memory bandwidth; on formulas with little symmetry two or
+// three rounds leave almost every vertex with a label of its own. Labels are
 // functions of the graph alone, so two vertices of one cell of the coarsest
 // equitable partition always get equal labels (by induction over the
 // rounds); a hash collision can only join what belongs apart. Splitting
@@ -142,21 +142,21 @@ class Refiner {
     const int32_t n = graph_.vertexNum();
     int32_t maxDegree = 0;
     for (int32_t v = 0; v < n; ++v) maxDegree = std::max(maxDegree, degree(v));
-    std::vector<int32_t> byDegree(n);
+    std::vector<uint32_t> byDegree(n);
     {
       std::vector<int32_t> start(static_cast<size_t>(maxDegree) + 2, 0);
       for (int32_t v = 0; v < n; ++v) ++start[degree(v) + 1];
       for (int32_t d = 0; d <= maxDegree; ++d) start[d + 1] += start[d];
-      for (int32_t v = 0; v < n; ++v) byDegree[start[degree(v)]++] = v;
+      for (int32_t v = 0; v < n; ++v) byDegree[start[degree(v)]++] = static_cast<uint32_t>(v);
     }
     {
       std::vector<int32_t> start(static_cast<size_t>(graph_.colourNum) + 1, 0);
       for (int32_t v = 0; v < n; ++v) ++start[graph_.colours[v] + 1];
       for (int32_t c = 0; c < graph_.colourNum; ++c) start[c + 1] += start[c];
-      for (int32_t v : byDegree) elements_[start[graph_.colours[v]]++] = v;
+      for (uint32_t v : byDegree) elements_[start[graph_.colours[v]]++] = static_cast<int32_t>(v);
     }
-    byDegree = {};
-    std::vector<uint32_t> label(n);
+    // The degree order's buffer is not needed any more: it takes the labels.
+    std::vector<uint32_t> label = std::move(byDegree);
     for (int32_t first = 0; first < n;) {
       const int32_t v = elements_[first];
       int32_t end = first + 1;
@@ -174,11 +174,12 @@ class Refiner {
 
   // The hashed rounds. The sum of the neighbours' labels (themselves
   // hashes) hashes their multiset. The rounds stop when one adds fewer than
-  // a thirty-second to the number of distinct labels -- the exact phase
-  // handles such a remainder faster than another round. That number is
-  // estimated by linear counting of the labels whose hash falls in one
-  // eighth of the hash space, in a bitmap of at least eight bits for each
-  // (at most 1 MB, so that it stays in cache).
+  // a thirty-second to the number of distinct labels, or leaves fewer than
+  // a thirty-second of the vertices without a label of their own -- the
+  // exact phase handles such a remainder faster than another round. The
+  // number of distinct labels is estimated by linear counting of the labels
+  // whose hash falls in one eighth of the hash space, in a bitmap of at
+  // least eight bits for each (at most 1 MB, so that it stays in cache).
   void hashNeighbourhoods(std::vector<uint32_t>& label, size_t initialCells, int rounds) const {
     const int32_t n = graph_.vertexNum();
     std::vector<uint32_t> next(n);
