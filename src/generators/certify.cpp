@@ -27,7 +27,16 @@ uint64_t hashOf(const std::vector<Literal>& sorted) {
 }
 
 void normalize(std::vector<Literal>& lits) {
-  std::sort(lits.begin(), lits.end());
+  if (lits.size() <= 8) {  // the usual clause: insertion sort, no call overhead
+    for (size_t i = 1; i < lits.size(); ++i) {
+      const Literal x = lits[i];
+      size_t j = i;
+      for (; j > 0 && lits[j - 1] > x; --j) lits[j] = lits[j - 1];
+      lits[j] = x;
+    }
+  } else {
+    std::sort(lits.begin(), lits.end());
+  }
   lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
 }
 
