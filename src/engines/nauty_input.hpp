@@ -1,8 +1,8 @@
 // A coloured graph as nauty's sparse mode and Traces take it: a sparsegraph
 // that reads the graph's own neighbour array in place (neither search
 // writes to its input graph), the offsets widened to size_t, a degree
-// array, and the colour classes as lab/ptn. Included only by the nauty and Traces engines, so nauty's
-// macros stay inside those two files.
+// array, and the colour classes as lab/ptn. Included only by the nauty and Traces engines, so
+// nauty's macros stay inside those two files.
 #pragma once
 
 #include <vector>

@@ -188,8 +188,7 @@ class Refiner {
     std::vector<uint64_t> seen(bits / 64);
     const uint32_t* offsets = graph_.offsets.data();
     const int32_t* neighbours = graph_.neighbours.data();
-    const size_t prefetchStop =
-        offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
+    const size_t prefetchStop = offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
     const std::vector<std::pair<int32_t, int32_t>> groups = colourGroups();
     double distinct = static_cast<double>(initialCells);
     for (int round = 0; round < rounds; ++round) {
@@ -213,8 +212,9 @@ class Refiner {
       size_t ones = 0;
       for (uint64_t word : seen) ones += static_cast<size_t>(__builtin_popcountll(word));
       if (ones == bits) break;  // saturated: cannot happen at eight bits a sampled label
-      const double estimate = -8.0 * static_cast<double>(bits) *
-                              std::log(static_cast<double>(bits - ones) / static_cast<double>(bits));
+      const double estimate =
+          -8.0 * static_cast<double>(bits) *
+          std::log(static_cast<double>(bits - ones) / static_cast<double>(bits));
       if (estimate > static_cast<double>(n) * (1 - 1.0 / 32)) break;  // nearly discrete
       if (estimate < distinct * (1 + 1.0 / 32)) break;
       distinct = estimate;
@@ -459,7 +459,7 @@ class Refiner {
 
   const GraphView& graph_;
   std::unique_ptr<VertexState[]> states_;
-  std::vector<uint32_t> rankBefore_;     // by word of the bitmaps
+  std::vector<uint32_t> rankBefore_;        // by word of the bitmaps
   std::vector<uint64_t> singletonAtStart_;  // the singleton bitmap when the exact phase began
   std::vector<int32_t> cellEnd_, elements_;
   std::vector<uint64_t> queued_;     // one bit a cell: waits on the stack

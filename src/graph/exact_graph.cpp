@@ -1,10 +1,10 @@
 // Building the exact graph without a copy of the formula and with (almost)
 // only sequential memory traffic, which is what counts on huge formulas:
-//  - duplicates: every clause's literal set is hashed, the hashes are
-//    bucketed by their top bits in one counting pass and each small bucket
-//    is sorted on its own; only clauses with equal hashes are compared;
-//  - one counting pass gives the degrees of the clause vertices and the
-//    sizes of the literal buckets (literal vertices in blocks of 2048);
+//  - one pass over the clauses hashes each literal set and counts the
+//    literals by bucket (literal vertices in blocks of 2048); the hashes
+//    are bucketed by their top bits in one counting pass and each small
+//    bucket is sorted on its own; only clauses with equal hashes are
+//    compared, and the duplicates found are taken off the counts;
 //  - one filling pass writes each clause vertex's list in place and appends
 //    (literal, neighbour) pairs to the literal's bucket;
 //  - each bucket, small enough for the cache, then gives its literals'
@@ -34,7 +34,6 @@ struct Occurrence {
   int32_t literal;    // literal vertex
   int32_t neighbour;  // clause vertex, or the other literal of a binary clause
 };
-
 
 // Turns clauses into sorted sets of literal vertices. Short clauses (the
 // bulk of any large formula) are sorted by insertion in a fixed array;
@@ -98,20 +97,43 @@ Status checkLiterals(const Formula& formula) {
   return std::nullopt;
 }
 
-// Marks every clause whose literal set equals that of an earlier clause.
-// Returns the marks and the number of distinct clauses that are not binary.
-// A clause's key is the top half of its set's hash above its index, so one
-// sort of 64-bit keys brings clauses with equal hashes together, earliest
-// first.
-std::vector<bool> findDuplicates(const ClauseList& clauses, int32_t varsNum,
-                                 uint64_t& clauseVertexNum) {
+// What one pass over the clauses tells about the graph to come: which
+// clauses repeat an earlier one, and the sizes of the distinct ones.
+struct ClauseCensus {
+  std::vector<bool> duplicate;
+  uint64_t clauseVertexNum = 0;  // distinct clauses that are not binary
+  uint64_t clauseEntries = 0;    // their literals
+  // Literal occurrences in distinct clauses by bucket of literal vertices
+  // (binary clauses count at both ends), from index 1 on.
+  std::vector<size_t> bucketStart;
+};
+
+// One pass normalises every clause, counts it as if distinct and hashes
+// it; a clause's key is the top half of its set's hash above its index, so
+// one sort of 64-bit keys brings clauses with equal hashes together,
+// earliest first. The duplicates found are then taken off the counts.
+ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum) {
   ClauseNormaliser normalise(varsNum);
   ClauseNormaliser normaliseOther(varsNum);
+  ClauseCensus census;
+  const size_t literals = 2 * static_cast<size_t>(varsNum);
+  census.bucketStart.assign((literals >> kBucketShift) + 2, 0);
+  // Counts a clause's set in (added) or out again (a duplicate).
+  const auto count = [&](std::span<const int32_t> set, bool in) {
+    for (int32_t v : set) {
+      size_t& c = census.bucketStart[(static_cast<size_t>(v) >> kBucketShift) + 1];
+      c = in ? c + 1 : c - 1;
+    }
+    if (set.size() != 2) {
+      census.clauseVertexNum = in ? census.clauseVertexNum + 1 : census.clauseVertexNum - 1;
+      census.clauseEntries =
+          in ? census.clauseEntries + set.size() : census.clauseEntries - set.size();
+    }
+  };
   std::vector<uint64_t> keys(clauses.size());
-  clauseVertexNum = 0;
   for (size_t i = 0; i < clauses.size(); ++i) {
     std::span<const int32_t> set = normalise(clauses[i]);
-    clauseVertexNum += set.size() != 2;
+    count(set, true);
     keys[i] = (hashOf(set) & 0xffffffff00000000ULL) | static_cast<uint32_t>(i);
   }
   // One counting pass by the top bits of the hash (stable, so indices stay
@@ -152,14 +174,15 @@ std::vector<bool> findDuplicates(const ClauseList& clauses, int32_t varsNum,
       }
       if (same) {
         duplicate[indexOf(keys[k])] = true;
-        clauseVertexNum -= set.size() != 2;
+        count(set, false);
       } else {
         representatives.push_back(indexOf(keys[k]));
       }
     }
     start = end;
   }
-  return duplicate;
+  census.duplicate = std::move(duplicate);
+  return census;
 }
 
 }  // namespace
@@ -169,8 +192,9 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
   const ClauseList& clauses = formula.clauses;
   const int32_t n = formula.varsNum;
 
-  uint64_t clauseVertexNum = 0;
-  const std::vector<bool> duplicate = findDuplicates(clauses, n, clauseVertexNum);
+  ClauseCensus census = takeCensus(clauses, n);
+  const std::vector<bool>& duplicate = census.duplicate;
+  const uint64_t clauseVertexNum = census.clauseVertexNum;
   const uint64_t vertexNum = 3 * static_cast<uint64_t>(n) + clauseVertexNum;
   if (vertexNum > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     return Error{formula.name, 0,
@@ -186,44 +210,26 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
   const int32_t firstClause = literals;
   const int32_t firstVariable = firstClause + graph.clauseVertexNum;
   const int32_t vertices = static_cast<int32_t>(vertexNum);
-  const size_t bucketNum = (static_cast<size_t>(literals) >> kBucketShift) + 1;
-
-  // Counting: clause vertex degrees go straight into offsets, literal
-  // occurrences (binary clauses count at both ends) into their buckets.
-  std::vector<uint32_t>& offsets = graph.offsets;
-  offsets.assign(static_cast<size_t>(vertices) + 1, 0);
-  std::vector<size_t> bucketStart(bucketNum + 1, 0);
-  ClauseNormaliser normalise(n);
-  {
-    size_t clauseVertex = static_cast<size_t>(firstClause);
-    for (size_t i = 0; i < clauses.size(); ++i) {
-      if (duplicate[i]) continue;
-      std::span<const int32_t> set = normalise(clauses[i]);
-      for (int32_t v : set) ++bucketStart[(static_cast<size_t>(v) >> kBucketShift) + 1];
-      if (set.size() != 2) offsets[clauseVertex++] = static_cast<uint32_t>(set.size());
-    }
-  }
+  std::vector<size_t>& bucketStart = census.bucketStart;
+  const size_t bucketNum = bucketStart.size() - 1;
   for (size_t b = 0; b < bucketNum; ++b) bucketStart[b + 1] += bucketStart[b];
   const size_t occurrences = bucketStart[bucketNum];
 
   // Literal lists come first: their occurrences plus one variable vertex
-  // each. Clause and variable vertices follow, their starts known already.
-  uint64_t at = occurrences + static_cast<uint64_t>(literals);
-  for (int32_t u = firstClause; u < firstVariable; ++u) at += offsets[u];
-  at += 2 * static_cast<uint64_t>(n);
+  // each; then the clause lists, in clause order, and the variable lists.
+  const uint64_t at = occurrences + static_cast<uint64_t>(literals) + census.clauseEntries +
+                      2 * static_cast<uint64_t>(n);
   if (at > std::numeric_limits<uint32_t>::max()) {
     return Error{formula.name, 0,
                  "the exact graph would have " + std::to_string(at) +
                      " neighbour entries, more than the 4294967295 that its offsets allow"};
   }
   const auto total = static_cast<uint32_t>(at);
+  std::vector<uint32_t>& offsets = graph.offsets;
+  offsets.resize(static_cast<size_t>(vertices) + 1);
   {
-    uint32_t next = static_cast<uint32_t>(occurrences) + static_cast<uint32_t>(literals);
-    for (int32_t u = firstClause; u < firstVariable; ++u) {
-      const uint32_t degree = offsets[u];
-      offsets[u] = next;
-      next += degree;
-    }
+    auto next =
+        static_cast<uint32_t>(occurrences + static_cast<uint64_t>(literals) + census.clauseEntries);
     for (int32_t u = firstVariable; u < vertices; ++u) {
       offsets[u] = next;
       next += 2;
@@ -232,6 +238,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
   offsets[vertices] = total;
   graph.neighbours.resize(total);
   int32_t* nb = graph.neighbours.data();
+  ClauseNormaliser normalise(n);
 
   // Filling: clause lists in place (descending, as filled from the end),
   // literal occurrences into the buckets in clause order.
@@ -242,6 +249,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
       pairs[next[static_cast<size_t>(literal) >> kBucketShift]++] = {literal, neighbour};
     };
     int32_t clauseVertex = firstClause;
+    auto clauseStart = static_cast<uint32_t>(occurrences) + static_cast<uint32_t>(literals);
     for (size_t i = 0; i < clauses.size(); ++i) {
       if (duplicate[i]) continue;
       std::span<const int32_t> set = normalise(clauses[i]);
@@ -250,6 +258,8 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
         put(set[1], set[0]);
         continue;
       }
+      offsets[clauseVertex] = clauseStart;
+      clauseStart += static_cast<uint32_t>(set.size());
       int32_t* list = nb + offsets[clauseVertex];
       for (size_t k = set.size(); k-- > 0;) *list++ = set[k];
       for (int32_t v : set) put(v, clauseVertex);

@@ -64,8 +64,7 @@ Status AtomicFile::close() {
   int err = out_->flush() ? 0 : out_->error();
   if (::close(fd_) != 0 && err == 0) err = errno;
   struct stat st;
-  if (err == 0 && !tempPath_.empty() && ::stat(target_.c_str(), &st) == 0 &&
-      S_ISDIR(st.st_mode)) {
+  if (err == 0 && !tempPath_.empty() && ::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     err = EISDIR;
   }
   if (err != 0) {

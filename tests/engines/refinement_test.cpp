@@ -6,6 +6,8 @@
 // settle nothing (regular graphs) and where the exact phase has to do most
 // of the work (long paths, which take a round per step, and any graph when
 // the hashed rounds are turned off).
+#include "engines/refinement.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "engines/refinement.hpp"
 #include "families/rng.hpp"
 #include "graph/exact_graph.hpp"
 #include "test_formulas.hpp"
@@ -141,8 +142,7 @@ TEST(Refinement, SameCellsAsPlainRounds) {
   };
   std::vector<std::pair<int32_t, int32_t>> twoTriangles{{0, 1}, {1, 2}, {2, 0},
                                                         {3, 4}, {4, 5}, {5, 3}};
-  std::vector<std::pair<int32_t, int32_t>> hexagon{{0, 1}, {1, 2}, {2, 3},
-                                                   {3, 4}, {4, 5}, {5, 0}};
+  std::vector<std::pair<int32_t, int32_t>> hexagon{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}};
   std::vector<Case> cases;
   cases.push_back({"no vertex", graphOf(0, {}, {})});
   cases.push_back({"isolated vertices, two colours", graphOf(4, {}, {0, 1, 1, 0})});
@@ -165,7 +165,8 @@ TEST(Refinement, SameCellsAsPlainRounds) {
     const Formula f = testing_support::formulaFrom(formula);
     cases.push_back({formula.substr(0, 30), copy(buildExactGraph(f).value())});
   }
-  cases.push_back({"pigeonhole 5", copy(buildExactGraph(testing_support::pigeonhole(5, 4)).value())});
+  cases.push_back(
+      {"pigeonhole 5", copy(buildExactGraph(testing_support::pigeonhole(5, 4)).value())});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     expectSamePartition(c.graph);

@@ -2,8 +2,8 @@
 // result files, the output options, compressed input, and on the formula
 // families every engine's Sym formula keeps the input's satisfiability and
 // lexiguard rebuilds the same files from symbreak's generator file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
