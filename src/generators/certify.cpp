@@ -125,23 +125,22 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
 
 Certifier::~Certifier() = default;
 
-bool Certifier::touchesClauses(const LiteralMap& map) const {
-  const Index& ix = *index_;
-  for (auto [from, to] : map.pairs) {
-    if (from == to) continue;
-    const auto var = static_cast<size_t>(variableOf(from));
-    if (var >= ix.inScope.size() || ix.occStart.empty()) return true;  // not indexed: assume so
-    if (ix.occStart[var + 1] != ix.occStart[var]) return true;
-  }
-  return false;
+namespace {
+
+using MovedPairs = std::vector<std::pair<Literal, Literal>>;
+
+Literal imageIn(const MovedPairs& pairs, Literal lit) {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(lit, INT32_MIN));
+  return it != pairs.end() && it->first == lit ? it->second : lit;
 }
 
-Status Certifier::certify(const LiteralMap& map) {
+// The moved (literal, image) pairs of `map`, sorted, once it is known to be
+// a permutation of the literals that commutes with negation.
+Result<MovedPairs> movedPairs(const LiteralMap& map, int64_t n) {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
-  const int64_t n = formula_.varsNum;
 
   // A function: every literal mapped at most once, and within range.
-  std::vector<std::pair<Literal, Literal>> pairs;
+  MovedPairs pairs;
   pairs.reserve(map.pairs.size());
   for (auto [from, to] : map.pairs) {
     if (from == 0 || to == 0 || variableOf(from) > n || variableOf(to) > n) {
@@ -160,10 +159,7 @@ Status Certifier::certify(const LiteralMap& map) {
     }
   }
   std::erase_if(pairs, [](const auto& p) { return p.first == p.second; });
-  auto image = [&](Literal lit) {
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(lit, INT32_MIN));
-    return it != pairs.end() && it->first == lit ? it->second : lit;
-  };
+  auto image = [&](Literal lit) { return imageIn(pairs, lit); };
   // A bijection: images distinct, and every image is itself moved (a fixed
   // literal already maps onto itself).
   std::vector<Literal> images;
@@ -188,6 +184,23 @@ Status Certifier::certify(const LiteralMap& map) {
                     std::to_string(image(-from)));
     }
   }
+  return pairs;
+}
+
+}  // namespace
+
+Status checkPermutation(const LiteralMap& map, int64_t varsNum) {
+  Result<MovedPairs> pairs = movedPairs(map, varsNum);
+  if (!pairs) return pairs.error();
+  return std::nullopt;
+}
+
+Status Certifier::certify(const LiteralMap& map) {
+  auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
+  Result<MovedPairs> moved = movedPairs(map, formula_.varsNum);
+  if (!moved) return moved.error();
+  const MovedPairs& pairs = moved.value();
+  auto image = [&](Literal lit) { return imageIn(pairs, lit); };
   if (pairs.empty()) return std::nullopt;
 
   // The clause set onto itself.

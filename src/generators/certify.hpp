@@ -15,6 +15,12 @@
 
 namespace symbreak {
 
+// The first half of certification, which needs no clause: `map` is a
+// function on the literals of variables 1..varsNum, a bijection on the
+// literals it moves, and commutes with negation. Enough for a map that
+// moves only variables occurring in no clause.
+Status checkPermutation(const LiteralMap& map, int64_t varsNum);
+
 class Certifier {
  public:
   // `formula` must outlive the Certifier; `generators` are the maps that
@@ -25,11 +31,6 @@ class Certifier {
   // Nothing when `map` is a symmetry of the formula; otherwise an Error whose
   // message says why, e.g. "does not respect negation: 1 -> 2 but -1 -> -3".
   Status certify(const LiteralMap& map);
-
-  // Whether some clause has a variable that `map` moves (one of the maps
-  // given to the constructor). A symmetry that only moves variables
-  // occurring in no clause needs no breaking.
-  bool touchesClauses(const LiteralMap& map) const;
 
  private:
   struct Index;

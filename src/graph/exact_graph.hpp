@@ -65,6 +65,9 @@ struct ExactGraph {
     return vertex < varsNum ? vertex + 1 : -(vertex - varsNum + 1);
   }
   int32_t clauseVertex(int32_t k) const { return 2 * varsNum + k; }
+  // Whether variable var occurs in some clause (else its literals have
+  // colours of their own).
+  bool occurs(int32_t var) const { return colours[var - 1] == kLiteralColour; }
   int32_t variableVertex(int32_t var) const { return 2 * varsNum + clauseVertexNum + var - 1; }
 };
 

@@ -1,5 +1,7 @@
 // The in-process chain from a formula to its symmetry-breaking clauses.
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
@@ -28,11 +30,14 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   Breaking b;
   Stopwatch clock;
   Detection detection;
+  std::vector<bool> occurs;  // by variable: in some clause
   {
     Result<ExactGraph> graph = buildExactGraph(formula);
     if (!graph) return graph.error();
     b.graphVertices = static_cast<size_t>(graph->vertexNum());
     b.graphEdges = graph->edgeNum();
+    occurs.resize(static_cast<size_t>(formula.varsNum) + 1);
+    for (int32_t var = 1; var <= formula.varsNum; ++var) occurs[var] = graph->occurs(var);
     b.times.graph = clock.lap();
     DetectOptions detect;
     detect.timeLimitSeconds = options.timeLimitSeconds;
@@ -47,13 +52,33 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   b.groupSize = detection.groupSize;
   b.log10GroupSize = detection.log10GroupSize;
   b.complete = detection.complete;
-  Certifier certifier(formula, detection.generators);
+  // A generator that moves only variables occurring in no clause maps every
+  // clause onto itself once it is a permutation respecting negation; the
+  // others are certified against the clauses, which are indexed only when
+  // there are such generators.
+  const auto touchesClauses = [&](const LiteralMap& g) {
+    return std::any_of(g.pairs.begin(), g.pairs.end(), [&](const auto& p) {
+      const auto var = static_cast<size_t>(variableOf(p.first));
+      return p.first != p.second && (var >= occurs.size() || occurs[var]);
+    });
+  };
+  std::vector<bool> touching(detection.generators.size());
+  std::vector<LiteralMap> certifiedAgainstClauses;
   for (size_t i = 0; i < detection.generators.size(); ++i) {
-    if (Status why = certifier.certify(detection.generators[i])) {
+    touching[i] = touchesClauses(detection.generators[i]);
+    if (touching[i]) certifiedAgainstClauses.push_back(detection.generators[i]);
+  }
+  Certifier certifier(formula, certifiedAgainstClauses);
+  certifiedAgainstClauses = {};
+  std::vector<LiteralMap> toBreak;  // in the chosen order: those touching clauses
+  for (size_t i = 0; i < detection.generators.size(); ++i) {
+    LiteralMap& g = detection.generators[i];
+    if (Status why = touching[i] ? certifier.certify(g) : checkPermutation(g, formula.varsNum)) {
       b.dropped.push_back({i, why->message});
-    } else {
-      b.generators.push_back(std::move(detection.generators[i]));
+      continue;
     }
+    if (touching[i] && options.order != Order::Natural) toBreak.push_back(g);
+    b.generators.push_back(std::move(g));
   }
   if (options.order == Order::Natural) {
     Result<SbpClauses> sbp =
@@ -65,12 +90,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   } else {
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
-    std::vector<LiteralMap> touching;
-    for (const LiteralMap& g : b.generators) {
-      if (certifier.touchesClauses(g)) touching.push_back(g);
-    }
-    Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, touching, options.maxPositions);
+    Result<ChosenOrderBreaking> chosen = breakInChosenOrder(formula, toBreak, options.maxPositions);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);

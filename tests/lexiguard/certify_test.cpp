@@ -42,6 +42,15 @@ TEST_P(Certifies, KeepsSymmetriesOnly) {
     ASSERT_TRUE(why);
     EXPECT_EQ(why->message, c.refusal);
   }
+  // The check without clauses (for maps of variables in no clause) refuses
+  // exactly what is no permutation respecting negation, with the same words.
+  Status permutation = checkPermutation(c.map, f.varsNum);
+  if (c.refusal == nullptr || std::string(c.refusal).starts_with("maps the clause")) {
+    EXPECT_FALSE(permutation) << permutation->message;
+  } else {
+    ASSERT_TRUE(permutation);
+    EXPECT_EQ(permutation->message, c.refusal);
+  }
 }
 
 const char* kCycle = "p cnf 3 3\n-1 2 0\n-2 3 0\n-3 1 0\n";
