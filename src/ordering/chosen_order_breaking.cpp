@@ -136,7 +136,10 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
   }
   out.columnSwaps = certifyColumnSwaps(formula, out.matrices, out.cliqueColumns, rest);
-  {
+  const bool anyColumnSwap = std::any_of(
+      out.columnSwaps.begin(), out.columnSwaps.end(),
+      [](const auto& swaps) { return std::find(swaps.begin(), swaps.end(), 1) != swaps.end(); });
+  if (anyColumnSwap) {
     const ColumnRuns runs(out.matrices, out.columnSwaps, formula.varsNum);
     size_t kept = 0;
     for (Permutation& p : rest) {
