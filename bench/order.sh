@@ -53,6 +53,7 @@ row "pigeonhole 20" pigeonhole 20
 row "clique-colouring 12" clique-colouring 12
 row "channel-routing 30 1" channel-routing 30 1
 row "channel-routing 40 2" channel-routing 40 2
+row "channel-routing 60 3" channel-routing 60 3
 row "tseitin 30 1" tseitin 30 1
 
 if [[ $large == 1 ]]; then
