@@ -10,9 +10,9 @@ namespace symbreak {
 
 void OutputBuffer::put(std::string_view text) {
   while (!text.empty()) {
-    if (used_ == buffer_.size()) drain();
-    size_t n = std::min(text.size(), buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, text.data(), n);
+    if (used_ == capacity_) drain();
+    size_t n = std::min(text.size(), capacity_ - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), n);
     used_ += n;
     text.remove_prefix(n);
   }
@@ -21,7 +21,7 @@ void OutputBuffer::put(std::string_view text) {
 void OutputBuffer::drain() {
   size_t done = 0;
   while (done < used_ && error_ == 0) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       error_ = errno;

@@ -5,25 +5,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace symbreak {
 
 class OutputBuffer {
  public:
-  explicit OutputBuffer(int fd, size_t capacity = 1 << 20) : fd_(fd), buffer_(capacity) {}
+  // The buffer is not zero-filled, so a small output touches only the pages
+  // it writes.
+  explicit OutputBuffer(int fd, size_t capacity = 1 << 20)
+      : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
   ~OutputBuffer() { flush(); }
 
   void put(char c) {
-    if (used_ == buffer_.size()) drain();
+    if (used_ == capacity_) drain();
     buffer_[used_++] = c;
   }
   void put(std::string_view text);
   void putInt(int64_t value) {
-    if (buffer_.size() - used_ < 24) drain();
+    if (capacity_ - used_ < 24) drain();
     char digits[24];
     int n = 0;
     uint64_t magnitude =
@@ -48,7 +51,8 @@ class OutputBuffer {
   void drain();
 
   int fd_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_;
   size_t used_ = 0;
   uint64_t written_ = 0;
   int error_ = 0;
