@@ -98,6 +98,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.generatorsSubsumed = chosen->generatorsSubsumed;
     b.rowClauses = chosen->rowClauses;
     b.chainClauses = chosen->chainClauses;
+    b.columnClauses = chosen->columnClauses;
   }
   b.times.breaking = clock.lap();
   return b;

@@ -96,7 +96,8 @@ struct Breaking {
   std::vector<RejectedMatrix> rejectedMatrices;
   size_t generatorsSubsumed = 0;  // row swaps of kept matrices, not chained again
   size_t rowClauses = 0;
-  size_t chainClauses = 0;
+  size_t chainClauses = 0;   // the generators' chains and the column swaps'
+  size_t columnClauses = 0;  // of chainClauses, those that sort the columns
   PhaseTimes times;
 };
 

@@ -105,6 +105,7 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   line("clauses added", std::to_string(b.sbp.clauses.size()));
   line("clauses sorting rows", std::to_string(b.rowClauses));
   line("clauses of generator chains", std::to_string(b.chainClauses));
+  line("clauses sorting columns", std::to_string(b.columnClauses));
   line("auxiliary variables", std::to_string(b.sbp.nextVar - formula.varsNum));
   line("time read", seconds(readSeconds));
   line("time graph", seconds(b.times.graph));
