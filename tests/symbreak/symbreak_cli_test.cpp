@@ -77,9 +77,8 @@ TEST(Cli, WritesThreeFilesAndStatistics) {
        {"c variables: 20\n", "c clauses: 45\n", "c graph vertices: ", "c graph edges: ",
         "c generators found: ", "c generators certified: ", "c generators dropped: 0\n",
         "c group size: 2880\n", "c clauses added: ", "c clauses sorting rows: ",
-        "c clauses of generator chains: ", "c clauses sorting columns: ",
-        "c auxiliary variables: ", "c time read: ",
-        "c time graph: ", "c time detect: ", "c time break: ", "c time write: "}) {
+        "c clauses of generator chains: ", "c clauses sorting columns: ", "c auxiliary variables: ",
+        "c time read: ", "c time graph: ", "c time detect: ", "c time break: ", "c time write: "}) {
     EXPECT_NE(r.err.find(key), std::string::npos) << key << " in\n" << r.err;
   }
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"php.cnf", "php.cnf.Sym.cnf",
