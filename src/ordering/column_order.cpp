@@ -98,20 +98,9 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
                    [](const LiteralMatrix& m) { return m.columnCount() >= 2; })) {
     return cliqueSizes;
   }
-  struct Cell {
-    int32_t matrix = -1;
-    uint32_t column = 0;
-  };
+  using Cell = MatrixCell;
   const size_t n = static_cast<size_t>(std::max(formula.varsNum, 0));
-  std::vector<Cell> cells(n + 1);
-  for (size_t m = 0; m < matrices.size(); ++m) {
-    if (matrices[m].rowCount() == 0) continue;
-    const auto& row = matrices[m].rows[0];
-    for (size_t c = 0; c < row.size(); ++c) {
-      cells[static_cast<size_t>(variableOf(row[c]))] = {static_cast<int32_t>(m),
-                                                        static_cast<uint32_t>(c)};
-    }
-  }
+  const std::vector<Cell> cells = matrixCells(matrices, formula.varsNum, true);
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> edges(matrices.size());
   const ClauseList& clauses = formula.clauses;
   for (size_t i = 0; i < clauses.size(); ++i) {

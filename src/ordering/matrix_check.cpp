@@ -58,19 +58,9 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
   if (std::all_of(swaps.begin(), swaps.end(), [](const auto& s) { return s.empty(); })) {
     return swaps;
   }
-  struct Cell {
-    int32_t matrix = -1;
-    size_t column = 0;
-  };
+  using Cell = MatrixCell;
   const size_t n = static_cast<size_t>(std::max(formula.varsNum, 0));
-  std::vector<Cell> cells(n + 1);
-  for (size_t i = 0; i < matrices.size(); ++i) {
-    for (const auto& row : matrices[i].rows) {
-      for (size_t c = 0; c < row.size(); ++c) {
-        cells[static_cast<size_t>(variableOf(row[c]))] = {static_cast<int32_t>(i), c};
-      }
-    }
-  }
+  const std::vector<Cell> cells = matrixCells(matrices, formula.varsNum, false);
   // A generator moving a literal of a matrix to another column of it (a
   // column swap, maybe fused with a row permutation).
   std::vector<char> tried(matrices.size(), 0);

@@ -341,6 +341,23 @@ MatrixSearch findMatrices(const PermutationTable& generators, int32_t varsNum) {
   return Search(generators, varsNum).run();
 }
 
+std::vector<MatrixCell> matrixCells(const std::vector<LiteralMatrix>& matrices, int32_t varsNum,
+                                    bool firstRowOnly) {
+  std::vector<MatrixCell> cells(static_cast<size_t>(std::max(varsNum, 0)) + 1);
+  for (size_t m = 0; m < matrices.size(); ++m) {
+    const size_t rows =
+        firstRowOnly ? std::min<size_t>(1, matrices[m].rowCount()) : matrices[m].rowCount();
+    for (size_t r = 0; r < rows; ++r) {
+      const auto& row = matrices[m].rows[r];
+      for (size_t c = 0; c < row.size(); ++c) {
+        cells[static_cast<size_t>(variableOf(row[c]))] = {static_cast<int32_t>(m),
+                                                          static_cast<uint32_t>(c)};
+      }
+    }
+  }
+  return cells;
+}
+
 LiteralMap rowSwap(const LiteralMatrix& m, size_t row) {
   LiteralMap map;
   map.pairs.reserve(4 * m.columnCount());

@@ -40,6 +40,15 @@ struct MatrixSearch {
 // `generators` are certified generators over variables 1..varsNum.
 MatrixSearch findMatrices(const PermutationTable& generators, int32_t varsNum);
 
+// Where each variable of variables 1..varsNum sits in `matrices`: the
+// matrix (-1 for none) and the column, from all rows or from the first only.
+struct MatrixCell {
+  int32_t matrix = -1;
+  uint32_t column = 0;
+};
+std::vector<MatrixCell> matrixCells(const std::vector<LiteralMatrix>& matrices, int32_t varsNum,
+                                    bool firstRowOnly);
+
 // The literal map that swaps rows `row` and `row + 1` of `m`.
 LiteralMap rowSwap(const LiteralMatrix& m, size_t row);
 
