@@ -255,14 +255,16 @@ class Refiner {
     return groups;
   }
 
-  // Splits each colour-and-degree cell by label: (label, vertex) keys go
-  // into buckets by the label's top bits (read in the cell's order, which
-  // is increasing vertex order; about sixteen keys a bucket, at most 2^16
-  // buckets), each bucket is sorted, and every run of one label becomes a
-  // cell.
+  // Splits each colour-and-degree cell by label. Its vertices (in
+  // increasing order) are copied into the cell's own stretch of cellEnd_,
+  // which holds nothing but the cell's end while it is rebuilt, and go back
+  // into elements_ in buckets by the label's top bits (about sixteen a
+  // bucket, at most 2^16 buckets), their labels alongside in a scratch array
+  // of the cell's size; each bucket is sorted by (label, vertex), and every
+  // run of one label becomes a cell.
   void splitByLabels(const std::vector<uint32_t>& label) {
     const int32_t n = graph_.vertexNum();
-    std::vector<uint32_t> start;
+    std::vector<uint32_t> start, labels;
     std::vector<uint64_t> keys;
     for (int32_t first = 0; first < n;) {
       const int32_t end = cellEnd_[first];
@@ -272,24 +274,36 @@ class Refiner {
         while (shift > 16 && (int64_t{1} << (32 - shift)) * 16 < size) --shift;
         const size_t buckets = size_t{1} << (32 - shift);
         const auto bucket = [&](int32_t v) { return uint64_t{label[v]} >> shift; };
+        int32_t* const cell = cellEnd_.data() + first;
+        std::copy(elements_.begin() + first, elements_.begin() + end, cell);
         start.assign(buckets + 1, 0);
-        for (int32_t p = first; p < end; ++p) ++start[bucket(elements_[p]) + 1];
+        for (int32_t i = 0; i < size; ++i) ++start[bucket(cell[i]) + 1];
         for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-        keys.resize(static_cast<size_t>(size));
-        for (int32_t p = first; p < end; ++p) {
-          const int32_t v = elements_[p];
-          keys[start[bucket(v)]++] = uint64_t{label[v]} << 32 | static_cast<uint32_t>(v);
-        }
-        for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
-          std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                    keys.begin() + static_cast<std::ptrdiff_t>(start[b]));
-        }
-        int32_t run = first;
+        labels.resize(static_cast<size_t>(size));
         for (int32_t i = 0; i < size; ++i) {
-          elements_[first + i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
-          if (i > 0 && keys[i] >> 32 != keys[i - 1] >> 32) {
-            cellEnd_[run] = first + i;
-            run = first + i;
+          const int32_t v = cell[i];
+          const uint32_t at = start[bucket(v)]++;
+          elements_[first + at] = v;
+          labels[at] = label[v];
+        }
+        std::fill(cell, cell + size, 0);
+        int32_t run = first;
+        for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
+          keys.clear();
+          for (size_t i = from; i < start[b]; ++i) {
+            keys.push_back(uint64_t{labels[i]} << 32 |
+                           static_cast<uint32_t>(elements_[first + static_cast<int32_t>(i)]));
+          }
+          std::sort(keys.begin(), keys.end());
+          for (size_t k = 0; k < keys.size(); ++k) {
+            const int32_t p = first + static_cast<int32_t>(from + k);
+            elements_[p] = static_cast<int32_t>(keys[k] & 0xffffffffu);
+            // A bucket's first key starts a label of its own.
+            const bool newLabel = k == 0 || keys[k] >> 32 != keys[k - 1] >> 32;
+            if (p > first && newLabel) {
+              cellEnd_[run] = p;
+              run = p;
+            }
           }
         }
         cellEnd_[run] = end;
