@@ -111,13 +111,13 @@ void append(ClauseList& to, const ClauseList& from) {
 
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
-                                               uint64_t maxPositions) {
+                                               uint64_t maxPositions, Certifier* certifier) {
   ChosenOrderBreaking out;
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
   MatrixSearch search = findMatrices(table, formula.varsNum);
-  MatrixCheck check = certifyMatrices(formula, search.matrices);
+  MatrixCheck check = certifyMatrices(formula, search.matrices, certifier);
   std::vector<int32_t> keptAs(search.matrices.size(), -1);
   for (size_t i : check.kept) {
     keptAs[i] = static_cast<int32_t>(out.matrices.size());

@@ -46,9 +46,13 @@ struct ChosenOrderBreaking {
 };
 
 // `certified`: generators that certification accepted, in the original
-// numbering. Fails only when the auxiliary variables would not fit in 32 bits.
+// numbering. `certifier`, if given, was built for maps that include them;
+// it certifies the row swaps too (they move only literals the generators
+// move), which spares another pass over the formula. Fails only when the
+// auxiliary variables would not fit in 32 bits.
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
-                                               uint64_t maxPositions);
+                                               uint64_t maxPositions,
+                                               Certifier* certifier = nullptr);
 
 }  // namespace symbreak

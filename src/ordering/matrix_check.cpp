@@ -3,19 +3,23 @@
 #include "ordering/matrix_check.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "generators/certify.hpp"
 
 namespace symbreak {
 
-MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMatrix>& matrices) {
+MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMatrix>& matrices,
+                            Certifier* given) {
   MatrixCheck check;
   if (matrices.empty()) return check;
   std::vector<LiteralMap> swaps;
   for (const LiteralMatrix& m : matrices) {
     for (size_t r = 0; r + 1 < m.rowCount(); ++r) swaps.push_back(rowSwap(m, r));
   }
-  Certifier certifier(formula, swaps);
+  std::unique_ptr<Certifier> own;
+  if (given == nullptr) own = std::make_unique<Certifier>(formula, swaps);
+  Certifier& certifier = given != nullptr ? *given : *own;
   size_t next = 0;
   for (size_t i = 0; i < matrices.size(); ++i) {
     const LiteralMatrix& m = matrices[i];

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/certify.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "reading/formula.hpp"
 
@@ -35,7 +36,10 @@ struct MatrixCheck {
   std::vector<RejectedMatrix> rejected;
 };
 
-MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMatrix>& matrices);
+// `certifier`, if given, must be indexed for every variable of the
+// matrices; else one is built for the row swaps.
+MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMatrix>& matrices,
+                            Certifier* certifier = nullptr);
 
 // The literal map that swaps columns `column` and `column + 1` of `m`.
 LiteralMap columnSwap(const LiteralMatrix& m, size_t column);

@@ -90,7 +90,8 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   } else {
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
-    Result<ChosenOrderBreaking> chosen = breakInChosenOrder(formula, toBreak, options.maxPositions);
+    Result<ChosenOrderBreaking> chosen =
+        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);
