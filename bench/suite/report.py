@@ -304,9 +304,9 @@ def main():
                        f" {added if added is not None else '?'} | {'met' if ok else 'missed'} |")
     if g4_any:
         g4_rows.append("")
-        g4_rows.append("Clauses added on random 3-SAT break genuine (certified) symmetries: a variable that"
-                       " occurs in no clause (about e^-12.75 of them: 3 in 1M) may be negated, and the unit"
-                       " clause fixes it.")
+        g4_rows.append("A variable that occurs in no clause (about e^-12.75 of them: 3 in 1M) may be negated:"
+                       " a genuine symmetry, listed in the generator file, but in the chosen order not"
+                       " broken (it needs no clause).")
     goals.append((4, "overhead on random 3-SAT: symbreak at most 3× vertiform, and no clause added",
                   (g4_met if g4_any else None), g4_rows,
                   f"| formula | symbreak ({default}) | vertiform | `wc -w` | symbreak / vertiform | clauses added | goal |\n"
