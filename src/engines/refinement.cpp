@@ -4,10 +4,11 @@
 // Hashed phase. A few rounds in which every vertex's label becomes a hash
 // of its label and the multiset of its neighbours' labels (one-dimensional
 // Weisfeiler-Leman with hashes for names). A round streams over the
-// neighbour lists in vertex order with independent loads, prefetched ahead,
-// so it runs at memory bandwidth; on formulas with little symmetry two or
-// three rounds leave almost every vertex with a label of its own. Labels are
-// functions of the graph alone, so two vertices of one cell of the coarsest
+// neighbour lists range by range in vertex order with independent loads,
+// prefetched ahead, so it runs at memory bandwidth; on formulas with little
+// symmetry two or three rounds leave almost every vertex with a label of its
+// own. Labels are functions of the coloured graph alone (the ranges are
+// unions of colours), so two vertices of one cell of the coarsest
 // equitable partition always get equal labels (by induction over the
 // rounds); a hash collision can only join what belongs apart. Splitting
 // the colour-and-degree cells by label therefore gives a partition between
