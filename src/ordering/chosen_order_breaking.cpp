@@ -3,6 +3,7 @@
 #include "ordering/chosen_order_breaking.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ordering/column_order.hpp"
 #include "ordering/variable_order.hpp"
@@ -107,6 +108,53 @@ void append(ClauseList& to, const ClauseList& from) {
   for (size_t i = 0; i < from.size(); ++i) to.addClause(from[i]);
 }
 
+// Generators that only negate variables (each moved variable onto its own
+// negation, as the cycles of a parity formula do) generate a group of
+// sign flips, a vector space over GF(2). Brought to reduced echelon form
+// with each vector's pivot its first variable in the order, the vectors'
+// pivots are distinct and every other vector is 0 there; so in every orbit
+// exactly one assignment has all pivots false, and it is the orbit's
+// lex-least one: a flip of a nonzero combination changes nothing before the
+// least pivot involved and sets that pivot. One unit clause a pivot breaks
+// the whole flip group, in the same order as every other constraint.
+// `flips` are in the renamed numbering; returns the unit clauses.
+ClauseList breakPhaseFlips(const PermutationTable& flips) {
+  // Each flip as its sorted support; elimination on sorted vectors.
+  std::vector<std::vector<int32_t>> basis;  // each with its pivot first
+  for (const Permutation& p : flips) {
+    std::vector<int32_t> v;
+    for (const Permutation::Entry& e : p.entries) v.push_back(e.var);
+    for (const std::vector<int32_t>& b : basis) {
+      if (!std::binary_search(v.begin(), v.end(), b[0])) continue;
+      std::vector<int32_t> sum;
+      std::set_symmetric_difference(v.begin(), v.end(), b.begin(), b.end(),
+                                    std::back_inserter(sum));
+      v = std::move(sum);
+    }
+    if (v.empty()) continue;  // a combination of the earlier ones
+    // The new pivot v[0] leaves the other vectors.
+    for (std::vector<int32_t>& b : basis) {
+      if (!std::binary_search(b.begin(), b.end(), v[0])) continue;
+      std::vector<int32_t> sum;
+      std::set_symmetric_difference(b.begin(), b.end(), v.begin(), v.end(),
+                                    std::back_inserter(sum));
+      b = std::move(sum);
+    }
+    basis.push_back(std::move(v));
+  }
+  ClauseList units;
+  for (const std::vector<int32_t>& b : basis) {
+    const Literal unit = -b[0];
+    units.addClause({&unit, 1});
+  }
+  return units;
+}
+
+bool isPhaseFlip(const Permutation& p) {
+  return std::all_of(p.entries.begin(), p.entries.end(),
+                     [](const Permutation::Entry& e) { return e.image == -e.var; });
+}
+
 }  // namespace
 
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
@@ -168,16 +216,22 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   Result<SbpClauses> columns =
       generateSbpClauses(reducePermutations(columnSwaps), rows->nextVar, maxPositions);
   if (!columns) return columns.error();
-  for (Permutation& p : rest) p = out.order.toNew(p);
+  PermutationTable flips, others;
+  for (const Permutation& p : rest) {
+    Permutation renamed = out.order.toNew(p);
+    (isPhaseFlip(renamed) ? flips : others).push_back(std::move(renamed));
+  }
+  const ClauseList flipUnits = breakPhaseFlips(flips);
   Result<SbpClauses> chains =
-      generateSbpClauses(reducePermutations(rest), columns->nextVar, maxPositions);
+      generateSbpClauses(reducePermutations(others), columns->nextVar, maxPositions);
   if (!chains) return chains.error();
 
   out.rowClauses = rows->clauses.size();
   out.columnClauses = columns->clauses.size();
-  out.chainClauses = columns->clauses.size() + chains->clauses.size();
+  out.chainClauses = columns->clauses.size() + flipUnits.size() + chains->clauses.size();
   out.sbp.clauses = out.order.toOriginal(rows->clauses);
   append(out.sbp.clauses, out.order.toOriginal(columns->clauses));
+  append(out.sbp.clauses, out.order.toOriginal(flipUnits));
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
   out.sbp.nextVar = chains->nextVar;
   return out;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "families/channel_routing.hpp"
@@ -16,6 +18,7 @@
 #include "families/pigeonhole.hpp"
 #include "families/renumber.hpp"
 #include "families/symmetric.hpp"
+#include "families/tseitin.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/matrix_check.hpp"
 #include "symbreak/symbreak.hpp"
@@ -249,6 +252,68 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"channel_routing_4_clique_4", families::channelRouting(4, 1, 3).formula, -1},
         FamilyCase{"channel_routing_4_clique_3", families::channelRouting(4, 3, 3).formula, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Parity (Tseitin) formulas: the group holds the graph's cycle space acting
+// by sign flips, broken by one unit clause a pivot, beside the chains of
+// the graph's own automorphisms. Sound on unsatisfiable and satisfiable
+// ones, tidy and renumbered with polarity flips.
+TEST(ParityInChosenOrder, KeepTheLeastOfEveryOrbit) {
+  for (int32_t vertices : {4, 6, 8}) {
+    for (bool satisfiable : {false, true}) {
+      const std::optional<families::CnfFormula> cnf = families::tseitin(vertices, 3, satisfiable);
+      ASSERT_TRUE(cnf.has_value());
+      for (uint64_t seed : {0, 1, 2}) {
+        const int32_t n = cnf->vars;
+        Formula f = toFormula(*cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
+        const std::string what = "tseitin " + std::to_string(vertices) +
+                                 (satisfiable ? " sat" : " unsat") + " seed " +
+                                 std::to_string(seed);
+        checkSound(f, certifiedGenerators(f), what);
+      }
+    }
+  }
+}
+
+// Complete on the flips: where the graph has no automorphism of its own
+// (graphs 1, 2 and 7 of 12 vertices), every generator is a flip, and the
+// satisfiable formula's models -- one orbit of the cycle space -- keep
+// exactly one model under the added clauses, all of them units.
+TEST(ParityInChosenOrder, OneModelOfTheOrbitSurvives) {
+  const auto holds = [](const ClauseList& clauses, uint32_t x) {
+    for (size_t i = 0; i < clauses.size(); ++i) {
+      bool sat = false;
+      for (Literal lit : clauses[i]) sat |= ((x >> (variableOf(lit) - 1)) & 1) == (lit > 0);
+      if (!sat) return false;
+    }
+    return true;
+  };
+  for (uint64_t graph : {1, 2, 7}) {
+    const std::optional<families::CnfFormula> cnf = families::tseitin(12, graph, true);
+    ASSERT_TRUE(cnf.has_value());
+    for (uint64_t seed : {0, 1}) {
+      const int32_t n = cnf->vars;
+      Formula f = toFormula(*cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
+      const std::string what =
+          "tseitin 12 graph " + std::to_string(graph) + " seed " + std::to_string(seed);
+      const std::vector<LiteralMap> generators = certifiedGenerators(f);
+      for (const LiteralMap& g : generators) {
+        for (auto [from, to] : g.pairs) ASSERT_TRUE(from == to || from == -to) << what;
+      }
+      Result<ChosenOrderBreaking> b = breakInChosenOrder(f, generators, 0);
+      ASSERT_TRUE(b.ok()) << what;
+      EXPECT_EQ(b->sbp.nextVar, n) << what;
+      EXPECT_EQ(b->sbp.clauses.size(), 7u) << what;  // 18 edges - 12 vertices + 1
+      size_t models = 0, kept = 0;
+      for (uint32_t x = 0; x < (1u << n); ++x) {
+        if (!holds(f.clauses, x)) continue;
+        ++models;
+        kept += holds(b->sbp.clauses, x);
+      }
+      EXPECT_EQ(models, 128u) << what;
+      EXPECT_EQ(kept, 1u) << what;
+    }
+  }
+}
 
 TEST(SymmetricInChosenOrder, KeepTheLeastOfEveryOrbit) {
   for (int32_t vars = 2; vars <= 10; ++vars) {
