@@ -266,7 +266,7 @@ class Refiner {
   void splitByLabels(const std::vector<uint32_t>& label) {
     const int32_t n = graph_.vertexNum();
     std::vector<uint32_t> start, labels;
-    std::vector<uint64_t> keys;
+    std::vector<uint64_t>& keys = keys_;
     for (int32_t first = 0; first < n;) {
       const int32_t end = cellEnd_[first];
       const int32_t size = end - first;
@@ -481,7 +481,7 @@ class Refiner {
   std::vector<uint64_t> singleton_;  // one bit a vertex
   std::vector<uint64_t> pending_;    // one bit a vertex: a singleton waiting as splitter
   std::vector<int32_t> stack_, splitter_, touchedCells_, starts_;
-  std::vector<uint64_t> keys_;
+  std::vector<uint64_t> keys_;  // scratch: (key, vertex) pairs to sort
 };
 
 }  // namespace

@@ -279,14 +279,6 @@ TEST(ParityInChosenOrder, KeepTheLeastOfEveryOrbit) {
 // satisfiable formula's models -- one orbit of the cycle space -- keep
 // exactly one model under the added clauses, all of them units.
 TEST(ParityInChosenOrder, OneModelOfTheOrbitSurvives) {
-  const auto holds = [](const ClauseList& clauses, uint32_t x) {
-    for (size_t i = 0; i < clauses.size(); ++i) {
-      bool sat = false;
-      for (Literal lit : clauses[i]) sat |= ((x >> (variableOf(lit) - 1)) & 1) == (lit > 0);
-      if (!sat) return false;
-    }
-    return true;
-  };
   for (uint64_t graph : {1, 2, 7}) {
     const std::optional<families::CnfFormula> cnf = families::tseitin(12, graph, true);
     ASSERT_TRUE(cnf.has_value());
@@ -304,10 +296,10 @@ TEST(ParityInChosenOrder, OneModelOfTheOrbitSurvives) {
       EXPECT_EQ(b->sbp.nextVar, n) << what;
       EXPECT_EQ(b->sbp.clauses.size(), 7u) << what;  // 18 edges - 12 vertices + 1
       size_t models = 0, kept = 0;
-      for (uint32_t x = 0; x < (1u << n); ++x) {
-        if (!holds(f.clauses, x)) continue;
+      for (uint64_t x = 0; x < (uint64_t{1} << n); ++x) {
+        if (!extends(x, f.clauses, n, n)) continue;
         ++models;
-        kept += holds(b->sbp.clauses, x);
+        kept += extends(x, b->sbp.clauses, n, b->sbp.nextVar);
       }
       EXPECT_EQ(models, 128u) << what;
       EXPECT_EQ(kept, 1u) << what;
