@@ -10,10 +10,17 @@
 // own. Labels are functions of the coloured graph alone (the ranges are
 // unions of colours), so two vertices of one cell of the coarsest
 // equitable partition always get equal labels (by induction over the
-// rounds); a hash collision can only join what belongs apart. Splitting
-// the colour-and-degree cells by label therefore gives a partition between
-// the two, and the exact phase refines it to the coarsest equitable
-// partition itself: the result does not depend on the hashes.
+// rounds); a hash collision can only join what belongs apart. The runs of
+// one label, split by colour where a collision mixed colours, therefore
+// form a partition between the colouring and the coarsest equitable
+// partition, and the exact phase refines it to the latter: the result does
+// not depend on the hashes.
+//
+// Memory: two 32-bit arrays over the vertices serve all phases -- labels
+// and the rounds' scratch, then the labels sorted in place with the
+// vertices alongside, then the cells (each cell's end and the vertex
+// order), and last the result -- plus three words for each vertex outside
+// the singleton cells while the exact phase runs.
 //
 // Exact phase. The vertices sit in one array, each cell a contiguous range
 // named by its first position. A splitter cell S is processed by counting,
@@ -35,8 +42,10 @@
 #include "engines/refinement.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 
 #include "graph/mix.hpp"
 
@@ -48,18 +57,17 @@ class Refiner {
   Refiner(const GraphView& graph, int hashRounds) : graph_(graph) {
     const int32_t n = graph.vertexNum();
     const size_t words = (static_cast<size_t>(n) + 63) / 64;
+    // The two vertex arrays of the exact phase start as the labels
+    // (cellEnd_) and the hashed rounds' scratch (elements_).
     cellEnd_.resize(n);
     elements_.resize(n);
+    hashLabels(hashRounds);
+    for (int32_t v = 0; v < n; ++v) elements_[v] = v;
+    sortByLabel(0, static_cast<size_t>(n), 24);
+    markCells();
     queued_.assign(words, 0);
     singleton_.assign(words, 0);
     pending_.assign(words, 0);
-    {
-      std::vector<uint32_t> label = sortByColourAndDegree();
-      size_t initialCells = 0;
-      for (int32_t first = 0; first < n; first = cellEnd_[first]) ++initialCells;
-      hashNeighbourhoods(label, initialCells, hashRounds);
-      splitByLabels(label);
-    }
     queueAllCells();
   }
 
@@ -78,12 +86,13 @@ class Refiner {
         }
       }
     }
-    EquitablePartition partition;
-    partition.cellOf.resize(elements_.size());
+    // The cell ends are not needed any more: their array takes the result.
     for (size_t v = 0; v < elements_.size(); ++v) {
       const auto u = static_cast<int32_t>(v);
-      partition.cellOf[v] = isSingleton(u) ? -1 : vertex(u).cell;
+      cellEnd_[v] = isSingleton(u) ? -1 : vertex(u).cell;
     }
+    EquitablePartition partition;
+    partition.cellOf = std::move(cellEnd_);
     return partition;
   }
 
@@ -116,10 +125,6 @@ class Refiner {
   // ones, so the slot is 0 whenever no split is under way.
   int32_t& marked(int32_t c) { return cellEnd_[c + 1]; }
 
-  int32_t degree(int32_t v) const {
-    return static_cast<int32_t>(graph_.offsets[v + 1] - graph_.offsets[v]);
-  }
-
   void place(int32_t v, int32_t p) {
     elements_[p] = v;
     vertex(v).position = p;
@@ -136,89 +141,83 @@ class Refiner {
     }
   }
 
-  // Two stable counting sorts (degree, then colour), so that each cell is a
-  // run in elements_ with its vertices in increasing order. A vertex's
-  // first label is a hash of its cell's first position.
-  std::vector<uint32_t> sortByColourAndDegree() {
-    const int32_t n = graph_.vertexNum();
-    int32_t maxDegree = 0;
-    for (int32_t v = 0; v < n; ++v) maxDegree = std::max(maxDegree, degree(v));
-    std::vector<uint32_t> byDegree(n);
-    {
-      std::vector<int32_t> start(static_cast<size_t>(maxDegree) + 2, 0);
-      for (int32_t v = 0; v < n; ++v) ++start[degree(v) + 1];
-      for (int32_t d = 0; d <= maxDegree; ++d) start[d + 1] += start[d];
-      for (int32_t v = 0; v < n; ++v) byDegree[start[degree(v)]++] = static_cast<uint32_t>(v);
-    }
-    {
-      std::vector<int32_t> start(static_cast<size_t>(graph_.colourNum) + 1, 0);
-      for (int32_t v = 0; v < n; ++v) ++start[graph_.colours[v] + 1];
-      for (int32_t c = 0; c < graph_.colourNum; ++c) start[c + 1] += start[c];
-      for (uint32_t v : byDegree) elements_[start[graph_.colours[v]]++] = static_cast<int32_t>(v);
-    }
-    // The degree order's buffer is not needed any more: it takes the labels.
-    std::vector<uint32_t> label = std::move(byDegree);
-    for (int32_t first = 0; first < n;) {
-      const int32_t v = elements_[first];
-      int32_t end = first + 1;
-      while (end < n && graph_.colours[elements_[end]] == graph_.colours[v] &&
-             degree(elements_[end]) == degree(v)) {
-        ++end;
-      }
-      cellEnd_[first] = end;
-      const auto name = static_cast<uint32_t>(mix(static_cast<uint64_t>(first)) >> 32);
-      for (int32_t p = first; p < end; ++p) label[elements_[p]] = name;
-      first = end;
-    }
-    return label;
-  }
-
-  // The hashed rounds. The sum of the neighbours' labels (themselves
-  // hashes) hashes their multiset. The rounds stop when one adds fewer than
-  // a thirty-second to the number of distinct labels, or leaves fewer than
-  // a thirty-second of the vertices without a label of their own -- the
-  // exact phase handles such a remainder faster than another round. The
-  // number of distinct labels is estimated by linear counting of the labels
+  // Estimates the number of distinct labels by linear counting of those
   // whose hash falls in one eighth of the hash space, in a bitmap of at
   // least eight bits for each (at most 1 MB, so that it stays in cache).
-  void hashNeighbourhoods(std::vector<uint32_t>& label, size_t initialCells, int rounds) const {
+  class DistinctLabels {
+   public:
+    explicit DistinctLabels(int32_t n) {
+      while (bits_ < static_cast<size_t>(n) && bits_ < (size_t{1} << 23)) bits_ *= 2;
+      seen_.assign(bits_ / 64, 0);
+    }
+    void clear() { std::fill(seen_.begin(), seen_.end(), 0); }
+    void add(uint64_t h) {
+      if ((h & 7) == 0) {
+        const size_t bit = static_cast<size_t>(h >> 3) & (bits_ - 1);
+        seen_[bit >> 6] |= uint64_t{1} << (bit & 63);
+      }
+    }
+    // Infinite once the bitmap is full (cannot happen at eight bits a
+    // sampled label).
+    double estimate() const {
+      size_t ones = 0;
+      for (uint64_t word : seen_) ones += static_cast<size_t>(__builtin_popcountll(word));
+      if (ones == bits_) return INFINITY;
+      return -8.0 * static_cast<double>(bits_) *
+             std::log(static_cast<double>(bits_ - ones) / static_cast<double>(bits_));
+    }
+
+   private:
+    size_t bits_ = 1024;
+    std::vector<uint64_t> seen_;
+  };
+
+  // The hashed rounds, from a first label that hashes a vertex's colour and
+  // degree; the labels are left in cellEnd_, and elements_ is the scratch
+  // space. The sum of the neighbours' labels (themselves hashes) hashes
+  // their multiset. The rounds stop when one adds fewer than a thirty-second
+  // to the (estimated) number of distinct labels, or leaves fewer than a
+  // thirty-second of the vertices without a label of their own -- the exact
+  // phase handles such a remainder faster than another round.
+  void hashLabels(int rounds) {
     const int32_t n = graph_.vertexNum();
-    std::vector<uint32_t> next(n);
-    size_t bits = 1024;
-    while (bits < static_cast<size_t>(n) && bits < (size_t{1} << 23)) bits *= 2;
-    std::vector<uint64_t> seen(bits / 64);
     const uint32_t* offsets = graph_.offsets.data();
     const int32_t* neighbours = graph_.neighbours.data();
-    const size_t prefetchStop = offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
+    // Labels are 32-bit hashes; they live in int32_t arrays as their bits.
+    const auto name = [](uint64_t h) { return static_cast<int32_t>(static_cast<uint32_t>(h >> 32)); };
+    const auto value = [](int32_t label) { return uint64_t{static_cast<uint32_t>(label)}; };
+    std::vector<int32_t>& label = cellEnd_;
+    std::vector<int32_t>& next = elements_;
+    DistinctLabels distinct(n);
+    for (int32_t v = 0; v < n; ++v) {
+      const uint64_t h = mix(uint64_t{static_cast<uint32_t>(graph_.colours[v])} << 32 |
+                             (offsets[v + 1] - offsets[v]));
+      label[v] = name(h);
+      distinct.add(h);
+    }
+    if (rounds == 0) return;
+    double before = distinct.estimate();
     const std::vector<std::pair<int32_t, int32_t>> groups = colourGroups();
-    double distinct = static_cast<double>(initialCells);
+    const size_t prefetchStop = offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
     for (int round = 0; round < rounds; ++round) {
-      std::fill(seen.begin(), seen.end(), 0);
+      distinct.clear();
       for (auto [low, high] : groups) {
         for (int32_t v = low; v < high; ++v) {
           uint64_t sum = 0;
           for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
             if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
-            sum += label[neighbours[i]];
+            sum += value(label[neighbours[i]]);
           }
-          const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + label[v]);
-          next[v] = static_cast<uint32_t>(h >> 32);
-          if ((h & 7) == 0) {
-            const size_t bit = static_cast<size_t>(h >> 3) & (bits - 1);
-            seen[bit >> 6] |= uint64_t{1} << (bit & 63);
-          }
+          const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v]));
+          next[v] = name(h);
+          distinct.add(h);
         }
         std::copy(next.begin() + low, next.begin() + high, label.begin() + low);
       }
-      size_t ones = 0;
-      for (uint64_t word : seen) ones += static_cast<size_t>(__builtin_popcountll(word));
-      if (ones == bits) break;  // saturated: cannot happen at eight bits a sampled label
-      const double estimate =
-          -8.0 * static_cast<double>(bits) *
-          std::log(static_cast<double>(bits - ones) / static_cast<double>(bits));
+      const double estimate = distinct.estimate();
       if (estimate > static_cast<double>(n) * (1 - 1.0 / 32)) break;  // nearly discrete
-      if (estimate < distinct * (1 + 1.0 / 32)) break;
-      distinct = estimate;
+      if (estimate < before * (1 + 1.0 / 32)) break;
+      before = estimate;
     }
   }
 
@@ -256,60 +255,86 @@ class Refiner {
     return groups;
   }
 
-  // Splits each colour-and-degree cell by label. Its vertices (in
-  // increasing order) are copied into the cell's own stretch of cellEnd_,
-  // which holds nothing but the cell's end while it is rebuilt, and go back
-  // into elements_ in buckets by the label's top bits (about sixteen a
-  // bucket, at most 2^16 buckets), their labels alongside in a scratch array
-  // of the cell's size; each bucket is sorted by (label, vertex), and every
-  // run of one label becomes a cell.
-  void splitByLabels(const std::vector<uint32_t>& label) {
+  // Sorts the positions lo .. hi by label (cellEnd_), the vertices
+  // (elements_) alongside: an in-place radix sort on the label's byte at
+  // `shift` (24, 16, 8, 0 from the top), each bucket put in place by
+  // following cycles of moves, then sorted on the next byte; short ranges by
+  // insertion. Only labels move, so ties keep no particular order.
+  void sortByLabel(size_t lo, size_t hi, int shift) {
+    const auto key = [this](size_t i) { return static_cast<uint32_t>(cellEnd_[i]); };
+    if (hi - lo <= 32) {
+      for (size_t i = lo + 1; i < hi; ++i) {
+        const int32_t label = cellEnd_[i], v = elements_[i];
+        size_t j = i;
+        for (; j > lo && key(j - 1) > static_cast<uint32_t>(label); --j) {
+          cellEnd_[j] = cellEnd_[j - 1];
+          elements_[j] = elements_[j - 1];
+        }
+        cellEnd_[j] = label;
+        elements_[j] = v;
+      }
+      return;
+    }
+    const auto digit = [&](int32_t label) { return (static_cast<uint32_t>(label) >> shift) & 255; };
+    std::array<size_t, 257> start{};
+    for (size_t i = lo; i < hi; ++i) ++start[digit(cellEnd_[i]) + 1];
+    start[0] = lo;
+    for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+    std::array<size_t, 256> next;
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (size_t d = 0; d < 256; ++d) {
+      while (next[d] < start[d + 1]) {
+        int32_t label = cellEnd_[next[d]], v = elements_[next[d]];
+        // Carry the entry to its bucket, taking the one found there along,
+        // until one that belongs to bucket d comes back.
+        for (size_t to = digit(label); to != d; to = digit(label)) {
+          const size_t at = next[to]++;
+          std::swap(label, cellEnd_[at]);
+          std::swap(v, elements_[at]);
+        }
+        cellEnd_[next[d]] = label;
+        elements_[next[d]] = v;
+        ++next[d];
+      }
+    }
+    if (shift == 0) return;
+    for (size_t d = 0; d < 256; ++d) {
+      if (start[d + 1] - start[d] > 1) sortByLabel(start[d], start[d + 1], shift - 8);
+    }
+  }
+
+  // Turns the sorted labels into cells: a run of one label is a cell, split
+  // by colour where a hash collision put several colours into it. cellEnd_
+  // then holds each cell's end at its first position and 0 elsewhere.
+  void markCells() {
     const int32_t n = graph_.vertexNum();
-    std::vector<uint32_t> start, labels;
-    std::vector<uint64_t>& keys = keys_;
+    const std::span<const int32_t> colours = graph_.colours;
+    const auto label = [this](int32_t p) { return static_cast<uint32_t>(cellEnd_[p]); };
     for (int32_t first = 0; first < n;) {
-      const int32_t end = cellEnd_[first];
-      const int32_t size = end - first;
-      if (size > 1) {
-        int shift = 32;
-        while (shift > 16 && (int64_t{1} << (32 - shift)) * 16 < size) --shift;
-        const size_t buckets = size_t{1} << (32 - shift);
-        const auto bucket = [&](int32_t v) { return uint64_t{label[v]} >> shift; };
-        int32_t* const cell = cellEnd_.data() + first;
-        std::copy(elements_.begin() + first, elements_.begin() + end, cell);
-        start.assign(buckets + 1, 0);
-        for (int32_t i = 0; i < size; ++i) ++start[bucket(cell[i]) + 1];
-        for (size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-        labels.resize(static_cast<size_t>(size));
-        for (int32_t i = 0; i < size; ++i) {
-          const int32_t v = cell[i];
-          const uint32_t at = start[bucket(v)]++;
-          elements_[first + at] = v;
-          labels[at] = label[v];
+      int32_t end = first + 1;
+      while (end < n && label(end) == label(first)) ++end;
+      if (end - first > 1) {
+        const int32_t c = colours[elements_[first]];
+        const bool mixed = std::any_of(elements_.begin() + first, elements_.begin() + end,
+                                       [&](int32_t v) { return colours[v] != c; });
+        if (mixed) {
+          std::sort(elements_.begin() + first, elements_.begin() + end,
+                    [&](int32_t a, int32_t b) { return colours[a] < colours[b]; });
         }
-        std::fill(cell, cell + size, 0);
-        int32_t run = first;
-        for (size_t b = 0, from = 0; b < buckets; from = start[b], ++b) {
-          keys.clear();
-          for (size_t i = from; i < start[b]; ++i) {
-            keys.push_back(uint64_t{labels[i]} << 32 |
-                           static_cast<uint32_t>(elements_[first + static_cast<int32_t>(i)]));
-          }
-          std::sort(keys.begin(), keys.end());
-          for (size_t k = 0; k < keys.size(); ++k) {
-            const int32_t p = first + static_cast<int32_t>(from + k);
-            elements_[p] = static_cast<int32_t>(keys[k] & 0xffffffffu);
-            // A bucket's first key starts a label of its own.
-            const bool newLabel = k == 0 || keys[k] >> 32 != keys[k - 1] >> 32;
-            if (p > first && newLabel) {
-              cellEnd_[run] = p;
-              run = p;
-            }
-          }
-        }
-        cellEnd_[run] = end;
       }
       first = end;
+    }
+    // From the back, so that every label is read before its slot is written.
+    int32_t end = n;
+    for (int32_t p = n - 1; p >= 0; --p) {
+      const bool starts = p == 0 || label(p) != label(p - 1) ||
+                          (colours[elements_[p]] != colours[elements_[p - 1]]);
+      if (starts) {
+        cellEnd_[p] = end;
+        end = p;
+      } else {
+        cellEnd_[p] = 0;
+      }
     }
   }
 

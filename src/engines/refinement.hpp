@@ -7,9 +7,9 @@
 //
 // Computed by a few hashed rounds that do most of the work on formulas with
 // little symmetry, then partition refinement with the "all fragments but
-// the largest" queue rule in O((V + E) log V) time; about four 32-bit words
-// a vertex while it runs, and three more for each vertex outside the
-// singleton cells.
+// the largest" queue rule in O((V + E) log V) time; two 32-bit words a
+// vertex while it runs (the result takes one of them over), and three more
+// for each vertex outside the singleton cells.
 #pragma once
 
 #include <cstdint>
