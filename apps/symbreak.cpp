@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <new>
 
@@ -37,6 +38,15 @@ static int run(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   auto file = openByteSource(cl->input);
   if (!file) return fail(Error{"", 0, "cannot open " + file.error().text()});
+  // Big arrays come and go phase by phase. For a small input each one gets
+  // a mapping of its own, returned to the system when freed, so that the
+  // resident set follows what is alive. For a large one, fresh mappings
+  // cost more: every page is faulted in and zeroed by the kernel, about a
+  // sixth of the run; so freed memory stays on the heap for the next phase.
+  if (file.value()->sizeHint() > (size_t{32} << 20)) {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  }
   ProgressLine progress(!cl->quiet && ::isatty(2) && file.value()->sizeHint() > (size_t{32} << 20));
   ProgressSource source(*file.value(), progress);
   Result<Formula> formula = readClauses(source, cl->input);
@@ -64,10 +74,9 @@ static int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  // Big arrays come and go phase by phase; a fixed threshold keeps every
-  // one of them in its own mapping, returned to the system when freed
-  // (glibc would otherwise raise the threshold after the first free and
-  // keep later arrays on a heap that does not shrink).
+  // A fixed threshold keeps every big array in its own mapping (glibc would
+  // otherwise raise the threshold after the first free and keep later
+  // arrays on a heap that does not shrink).
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   try {
     return run(argc, argv);
