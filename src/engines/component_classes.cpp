@@ -98,6 +98,11 @@ std::vector<ComponentClass> classifyComponents(const std::vector<Component>& com
     }
     start = end;
   }
+  // In the order of the components (that is, of their smallest vertices),
+  // so that what is reported follows the formula's numbering, not hashes.
+  std::sort(classes.begin(), classes.end(), [](const ComponentClass& a, const ComponentClass& b) {
+    return a.members[0] < b.members[0];
+  });
   return classes;
 }
 

@@ -45,6 +45,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <span>
 
 #include "graph/mix.hpp"
@@ -141,19 +142,21 @@ class Refiner {
     }
   }
 
-  // Estimates the number of distinct labels by linear counting of those
-  // whose hash falls in one eighth of the hash space, in a bitmap of at
-  // least eight bits for each (at most 1 MB, so that it stays in cache).
+  // Estimates the number of distinct labels among those added since the
+  // last restart: linear counting of the labels that fall in one eighth of
+  // the label space, in a bitmap of at least eight bits for each (at most
+  // 1 MB, so that it stays in cache).
   class DistinctLabels {
    public:
-    explicit DistinctLabels(int32_t n) {
-      while (bits_ < static_cast<size_t>(n) && bits_ < (size_t{1} << 23)) bits_ *= 2;
-      seen_.assign(bits_ / 64, 0);
+    explicit DistinctLabels(int32_t n) : seen_(bitsFor(static_cast<size_t>(n)) / 64) {}
+    void restart(size_t count) {
+      bits_ = bitsFor(count);
+      std::fill(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(bits_ / 64), 0);
     }
-    void clear() { std::fill(seen_.begin(), seen_.end(), 0); }
-    void add(uint64_t h) {
-      if ((h & 7) == 0) {
-        const size_t bit = static_cast<size_t>(h >> 3) & (bits_ - 1);
+    void add(int32_t label) {
+      const auto x = static_cast<uint32_t>(label);
+      if ((x & 7) == 0) {
+        const size_t bit = (x >> 3) & (bits_ - 1);
         seen_[bit >> 6] |= uint64_t{1} << (bit & 63);
       }
     }
@@ -161,24 +164,34 @@ class Refiner {
     // sampled label).
     double estimate() const {
       size_t ones = 0;
-      for (uint64_t word : seen_) ones += static_cast<size_t>(__builtin_popcountll(word));
+      for (size_t w = 0; w < bits_ / 64; ++w) ones += static_cast<size_t>(__builtin_popcountll(seen_[w]));
       if (ones == bits_) return INFINITY;
       return -8.0 * static_cast<double>(bits_) *
              std::log(static_cast<double>(bits_ - ones) / static_cast<double>(bits_));
     }
 
    private:
-    size_t bits_ = 1024;
+    static size_t bitsFor(size_t count) {
+      size_t bits = 1024;
+      while (bits < count && bits < (size_t{1} << 23)) bits *= 2;
+      return bits;
+    }
     std::vector<uint64_t> seen_;
+    size_t bits_ = 1024;
   };
 
   // The hashed rounds, from a first label that hashes a vertex's colour and
   // degree; the labels are left in cellEnd_, and elements_ is the scratch
   // space. The sum of the neighbours' labels (themselves hashes) hashes
-  // their multiset. The rounds stop when one adds fewer than a thirty-second
-  // to the (estimated) number of distinct labels, or leaves fewer than a
-  // thirty-second of the vertices without a label of their own -- the exact
-  // phase handles such a remainder faster than another round.
+  // their multiset. A round updates the ranges of colourGroups() one after
+  // the other. The number of distinct labels is estimated range by range
+  // (a label of one range hardly ever equals one of another); the rounds
+  // stop as soon as fewer than a thirty-second of the vertices are left
+  // without a label of their own -- often in the middle of a round, once
+  // the clauses have heard their literals' new labels -- or when a round
+  // adds fewer than a thirty-second to the number of distinct labels: the
+  // exact phase handles such a remainder faster than more rounds. Any
+  // sequence of range updates keeps the labels functions of the graph.
   void hashLabels(int rounds) {
     const int32_t n = graph_.vertexNum();
     const uint32_t* offsets = graph_.offsets.data();
@@ -188,36 +201,43 @@ class Refiner {
     const auto value = [](int32_t label) { return uint64_t{static_cast<uint32_t>(label)}; };
     std::vector<int32_t>& label = cellEnd_;
     std::vector<int32_t>& next = elements_;
-    DistinctLabels distinct(n);
     for (int32_t v = 0; v < n; ++v) {
-      const uint64_t h = mix(uint64_t{static_cast<uint32_t>(graph_.colours[v])} << 32 |
-                             (offsets[v + 1] - offsets[v]));
-      label[v] = name(h);
-      distinct.add(h);
+      label[v] = name(mix(uint64_t{static_cast<uint32_t>(graph_.colours[v])} << 32 |
+                          (offsets[v + 1] - offsets[v])));
     }
     if (rounds == 0) return;
-    double before = distinct.estimate();
     const std::vector<std::pair<int32_t, int32_t>> groups = colourGroups();
+    DistinctLabels distinct(n);
+    std::vector<double> groupDistinct;
+    for (auto [low, high] : groups) {
+      distinct.restart(static_cast<size_t>(high - low));
+      for (int32_t v = low; v < high; ++v) distinct.add(label[v]);
+      groupDistinct.push_back(distinct.estimate());
+    }
+    const auto total = [&] { return std::accumulate(groupDistinct.begin(), groupDistinct.end(), 0.0); };
+    const double nearlyDiscrete = static_cast<double>(n) * (1 - 1.0 / 32);
+    double before = total();
     const size_t prefetchStop = offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
     for (int round = 0; round < rounds; ++round) {
-      distinct.clear();
-      for (auto [low, high] : groups) {
+      for (size_t g = 0; g < groups.size(); ++g) {
+        const auto [low, high] = groups[g];
+        distinct.restart(static_cast<size_t>(high - low));
         for (int32_t v = low; v < high; ++v) {
           uint64_t sum = 0;
           for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
             if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
             sum += value(label[neighbours[i]]);
           }
-          const uint64_t h = mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v]));
-          next[v] = name(h);
-          distinct.add(h);
+          next[v] = name(mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v])));
+          distinct.add(next[v]);
         }
         std::copy(next.begin() + low, next.begin() + high, label.begin() + low);
+        groupDistinct[g] = distinct.estimate();
+        if (total() > nearlyDiscrete) return;
       }
-      const double estimate = distinct.estimate();
-      if (estimate > static_cast<double>(n) * (1 - 1.0 / 32)) break;  // nearly discrete
-      if (estimate < before * (1 + 1.0 / 32)) break;
-      before = estimate;
+      const double after = total();
+      if (after < before * (1 + 1.0 / 32)) return;
+      before = after;
     }
   }
 

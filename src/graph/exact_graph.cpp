@@ -2,7 +2,7 @@
 // only sequential memory traffic, which is what counts on huge formulas:
 //  - one pass over the clauses hashes each literal set and counts the
 //    literals by bucket (literal vertices in blocks of 2048); the hashes
-//    are bucketed by their top bits in one counting pass and each small
+//    are bucketed by their top bits in two counting passes and each tiny
 //    bucket is sorted on its own; only clauses with equal hashes are
 //    compared, and the duplicates found are taken off the counts;
 //  - one filling pass writes each clause vertex's list in place and appends
@@ -72,10 +72,12 @@ class ClauseNormaliser {
   std::vector<int32_t> buffer_;
 };
 
+// A multiply per literal and one mix at the end: the sets are sorted, so
+// order-dependence costs nothing.
 uint64_t hashOf(std::span<const int32_t> vertices) {
-  uint64_t h = mix(vertices.size() + 0x9e3779b97f4a7c15ULL);
-  for (int32_t v : vertices) h = mix(h ^ static_cast<uint32_t>(v));
-  return h;
+  uint64_t h = vertices.size() * 0x9e3779b97f4a7c15ULL;
+  for (int32_t v : vertices) h = (h ^ static_cast<uint32_t>(v)) * 0xff51afd7ed558ccdULL + 1;
+  return mix(h);
 }
 
 Status checkLiterals(const Formula& formula) {
@@ -95,6 +97,33 @@ Status checkLiterals(const Formula& formula) {
     }
   }
   return std::nullopt;
+}
+
+// A stable counting sort of from[0 .. size) into to[] by `bits` bits of the
+// keys from bit `shift` on; start[b] is where bucket b begins (with the end
+// after the last).
+void scatterByBits(const uint64_t* from, uint64_t* to, size_t size, int shift, int bits,
+                   std::vector<size_t>& start) {
+  start.assign((size_t{1} << bits) + 1, 0);
+  if (bits == 0) {
+    std::copy(from, from + size, to);
+    start[1] = size;
+    return;
+  }
+  const uint64_t mask = (uint64_t{1} << bits) - 1;
+  for (size_t i = 0; i < size; ++i) ++start[((from[i] >> shift) & mask) + 1];
+  for (size_t b = 0; b + 1 < start.size(); ++b) start[b + 1] += start[b];
+  std::vector<size_t> next(start.begin(), start.end() - 1);
+  for (size_t i = 0; i < size; ++i) to[next[(from[i] >> shift) & mask]++] = from[i];
+}
+
+void insertionSort(uint64_t* first, uint64_t* last) {
+  for (uint64_t* i = first + (first != last); i < last; ++i) {
+    const uint64_t key = *i;
+    uint64_t* j = i;
+    for (; j > first && *(j - 1) > key; --j) *j = *(j - 1);
+    *j = key;
+  }
 }
 
 // What one pass over the clauses tells about the graph to come: which
@@ -136,20 +165,22 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum) {
     count(set, true);
     keys[i] = (hashOf(set) & 0xffffffff00000000ULL) | static_cast<uint32_t>(i);
   }
-  // One counting pass by the top bits of the hash (stable, so indices stay
-  // ascending), then each small bucket sorted on its own.
+  // Two stable counting passes by the hash's top bits, the second inside
+  // each bucket of the first (which fits in the cache), leave buckets of
+  // about one key; each is then sorted by insertion. Indices stay ascending
+  // within equal hashes.
   {
-    constexpr int kTopBits = 16;
-    std::vector<size_t> bucket((size_t{1} << kTopBits) + 1, 0);
-    for (uint64_t key : keys) ++bucket[(key >> (64 - kTopBits)) + 1];
-    for (size_t b = 0; b + 1 < bucket.size(); ++b) bucket[b + 1] += bucket[b];
+    int bits = 0;
+    while (bits < 24 && (size_t{1} << bits) < keys.size()) ++bits;
+    const int outerBits = bits - bits / 2, innerBits = bits / 2;
     std::vector<uint64_t> sorted(keys.size());
-    std::vector<size_t> next(bucket.begin(), bucket.end() - 1);
-    for (uint64_t key : keys) sorted[next[key >> (64 - kTopBits)]++] = key;
-    keys = std::move(sorted);
-    for (size_t b = 0; b + 1 < bucket.size(); ++b) {
-      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(bucket[b]),
-                keys.begin() + static_cast<std::ptrdiff_t>(bucket[b + 1]));
+    std::vector<size_t> outer, inner;
+    scatterByBits(keys.data(), sorted.data(), keys.size(), 64 - outerBits, outerBits, outer);
+    for (size_t b = 0; b + 1 < outer.size(); ++b) {
+      uint64_t* const from = sorted.data() + outer[b];
+      uint64_t* const to = keys.data() + outer[b];
+      scatterByBits(from, to, outer[b + 1] - outer[b], 64 - bits, innerBits, inner);
+      for (size_t c = 0; c + 1 < inner.size(); ++c) insertionSort(to + inner[c], to + inner[c + 1]);
     }
   }
 
