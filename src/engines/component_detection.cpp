@@ -45,7 +45,7 @@ Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
   std::vector<Component> components;
   {
     const GraphView view = viewOf(graph);
-    const EquitablePartition partition = refineEquitably(view);
+    const EquitablePartition partition = refineEquitably(view, kDefaultHashRounds, options.threads);
     components = componentsOutsideSingletons(view, partition);
   }
   const std::vector<ComponentClass> classes = classifyComponents(components);

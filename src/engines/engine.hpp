@@ -31,6 +31,7 @@ std::string_view engineName(Engine engine);
 struct DetectOptions {
   double timeLimitSeconds = 0;  // 0: no limit
   std::string gapProgram = "gap";
+  int threads = 1;  // for the refinement in front of the engines
 };
 
 struct Detection {

@@ -49,13 +49,15 @@
 #include <span>
 
 #include "graph/mix.hpp"
+#include "graph/parallel.hpp"
 
 namespace symbreak {
 namespace {
 
 class Refiner {
  public:
-  Refiner(const GraphView& graph, int hashRounds) : graph_(graph) {
+  Refiner(const GraphView& graph, int hashRounds, int workers)
+      : graph_(graph), workers_(std::max(1, workers)) {
     const int32_t n = graph.vertexNum();
     const size_t words = (static_cast<size_t>(n) + 63) / 64;
     // The two vertex arrays of the exact phase start as the labels
@@ -107,6 +109,7 @@ class Refiner {
   };
 
   static constexpr size_t kPrefetchDistance = 32;  // neighbour entries ahead
+  static constexpr size_t kVerticesPerWorker = 65536;
 
   static bool testBit(const std::vector<uint64_t>& bits, int32_t i) {
     return (bits[static_cast<uint32_t>(i) >> 6] >> (i & 63)) & 1;
@@ -152,6 +155,10 @@ class Refiner {
     void restart(size_t count) {
       bits_ = bitsFor(count);
       std::fill(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(bits_ / 64), 0);
+    }
+    // Adds what `other` saw (restarted for the same count).
+    void merge(const DistinctLabels& other) {
+      for (size_t w = 0; w < bits_ / 64; ++w) seen_[w] |= other.seen_[w];
     }
     void add(int32_t label) {
       const auto x = static_cast<uint32_t>(label);
@@ -214,6 +221,10 @@ class Refiner {
       for (int32_t v = low; v < high; ++v) distinct.add(label[v]);
       groupDistinct.push_back(distinct.estimate());
     }
+    // Within a range every vertex reads only labels of the round before, so
+    // the range is cut into stretches, one a worker, each counting its
+    // labels in a bitmap of its own.
+    std::vector<DistinctLabels> seen(static_cast<size_t>(workers_), DistinctLabels(n));
     const auto total = [&] { return std::accumulate(groupDistinct.begin(), groupDistinct.end(), 0.0); };
     const double nearlyDiscrete = static_cast<double>(n) * (1 - 1.0 / 32);
     double before = total();
@@ -221,18 +232,25 @@ class Refiner {
     for (int round = 0; round < rounds; ++round) {
       for (size_t g = 0; g < groups.size(); ++g) {
         const auto [low, high] = groups[g];
-        distinct.restart(static_cast<size_t>(high - low));
-        for (int32_t v = low; v < high; ++v) {
-          uint64_t sum = 0;
-          for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
-            if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
-            sum += value(label[neighbours[i]]);
+        const size_t size = static_cast<size_t>(high - low);
+        const int workers = workersFor(size, workers_, kVerticesPerWorker);
+        forEachStretch(static_cast<size_t>(low), static_cast<size_t>(high), workers,
+                       [&](size_t first, size_t last, int worker) {
+          DistinctLabels& mine = seen[static_cast<size_t>(worker)];
+          mine.restart(size);
+          for (size_t v = first; v < last; ++v) {
+            uint64_t sum = 0;
+            for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
+              if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
+              sum += value(label[neighbours[i]]);
+            }
+            next[v] = name(mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v])));
+            mine.add(next[v]);
           }
-          next[v] = name(mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v])));
-          distinct.add(next[v]);
-        }
+        });
+        for (int w = 1; w < workers; ++w) seen[0].merge(seen[static_cast<size_t>(w)]);
         std::copy(next.begin() + low, next.begin() + high, label.begin() + low);
-        groupDistinct[g] = distinct.estimate();
+        groupDistinct[g] = seen[0].estimate();
         if (total() > nearlyDiscrete) return;
       }
       const double after = total();
@@ -518,6 +536,7 @@ class Refiner {
   }
 
   const GraphView& graph_;
+  const int workers_;  // threads for the hashed rounds
   std::unique_ptr<VertexState[]> states_;
   std::vector<uint32_t> rankBefore_;        // by word of the bitmaps
   std::vector<uint64_t> singletonAtStart_;  // the singleton bitmap when the exact phase began
@@ -531,8 +550,8 @@ class Refiner {
 
 }  // namespace
 
-EquitablePartition refineEquitably(const GraphView& graph, int hashRounds) {
-  return Refiner(graph, hashRounds).run();
+EquitablePartition refineEquitably(const GraphView& graph, int hashRounds, int workers) {
+  return Refiner(graph, hashRounds, workers).run();
 }
 
 }  // namespace symbreak

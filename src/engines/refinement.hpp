@@ -27,9 +27,10 @@ struct EquitablePartition {
   bool alone(int32_t v) const { return cellOf[v] < 0; }
 };
 
-// At most `hashRounds` hashed rounds run before the exact phase (0: none);
-// the result does not depend on it, only the time does.
+// At most `hashRounds` hashed rounds run before the exact phase (0: none),
+// on `workers` threads; the result depends on neither, only the time does.
 inline constexpr int kDefaultHashRounds = 12;
-EquitablePartition refineEquitably(const GraphView& graph, int hashRounds = kDefaultHashRounds);
+EquitablePartition refineEquitably(const GraphView& graph, int hashRounds = kDefaultHashRounds,
+                                   int workers = 1);
 
 }  // namespace symbreak

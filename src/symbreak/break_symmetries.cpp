@@ -5,6 +5,7 @@
 
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
+#include "graph/parallel.hpp"
 #include "symbreak/symbreak.hpp"
 
 namespace symbreak {
@@ -29,6 +30,7 @@ class Stopwatch {
 Result<Breaking> breakSymmetries(const Formula& formula, const Options& options) {
   Breaking b;
   Stopwatch clock;
+  const int threads = options.threads > 0 ? options.threads : defaultWorkers();
   Detection detection;
   std::vector<bool> occurs;  // by variable: in some clause
   {
@@ -42,6 +44,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     DetectOptions detect;
     detect.timeLimitSeconds = options.timeLimitSeconds;
     detect.gapProgram = options.gapProgram;
+    detect.threads = threads;
     Result<Detection> found = detectSymmetries(graph.value(), options.engine, detect);
     if (!found) return found.error();
     detection = std::move(found.value());

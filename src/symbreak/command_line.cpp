@@ -23,6 +23,8 @@ std::string usageText() {
          "                       the symmetries, interchangeable rows sorted completely;\n"
          "                       natural: variables 1..n as numbered, one chain per\n"
          "                       generator (lexiguard's clauses)\n"
+         "  --threads N          threads for building and refining the graph (default:\n"
+         "                       the processors there are, at most 4)\n"
          "  -q, --quiet          no statistics on standard error\n"
          "  -h, --help           this text\n"
          "  --version            the version\n"
@@ -87,6 +89,16 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
         return usage("--max-positions needs a whole number, not '" + *v + "'");
       }
       cl.options.maxPositions = n;
+    } else if (arg == "--threads") {
+      auto v = value();
+      if (!v) return needsValue(arg);
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(v->c_str(), &end, 10);
+      if (v->empty() || *end != '\0' || errno != 0 || n < 1 || n > 256) {
+        return usage("--threads needs a whole number from 1 to 256, not '" + *v + "'");
+      }
+      cl.options.threads = static_cast<int>(n);
     } else if (arg == "--order") {
       auto v = value();
       if (!v) return needsValue(arg);

@@ -68,6 +68,9 @@ struct Options {
   uint64_t maxPositions = 0;
   Order order = Order::Chosen;
   std::string gapProgram = "gap";  // for Engine::Gap
+  // Threads for building and refining the graph; 0: the processors there
+  // are, at most four. The results do not depend on it.
+  int threads = 0;
 };
 
 struct PhaseTimes {

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "families/block_symmetry.hpp"
 #include "families/rng.hpp"
+#include "../families/family_io.hpp"
 #include "graph/exact_graph.hpp"
 #include "test_formulas.hpp"
 
@@ -170,6 +172,28 @@ TEST(Refinement, SameCellsAsPlainRounds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     expectSamePartition(c.graph);
+  }
+}
+
+// The hashed rounds cut a range into stretches of at least 65536 vertices,
+// one a thread: formulas large enough for several give the same cells with
+// any number of threads -- one with blocks of interchangeable variables,
+// where many cells are left, and one with hardly any symmetry.
+TEST(Refinement, ThreadsDoNotChangeTheCells) {
+  const std::string block = families::testing_io::render([](OutputBuffer& out) {
+    families::writeBlockSymmetric(out, 40000, 170000, 5, families::BlockKind::Loose);
+  });
+  for (const std::string& text : {block, random3Sat(40000, 170000)}) {
+    const Formula f = testing_support::formulaFrom(text);
+    const ColouredGraph g = copy(buildExactGraph(f).value());
+    for (int rounds : {1, kDefaultHashRounds}) {
+      SCOPED_TRACE(std::to_string(rounds) + " hashed rounds");
+      const auto alone = cellsOf(refineEquitably(g.view(), rounds, 1).cellOf, true);
+      for (int threads : {2, 3, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EXPECT_EQ(cellsOf(refineEquitably(g.view(), rounds, threads).cellOf, true), alone);
+      }
+    }
   }
 }
 
