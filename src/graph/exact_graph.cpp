@@ -22,6 +22,7 @@
 #include <string>
 
 #include "graph/mix.hpp"
+#include "graph/parallel.hpp"
 
 namespace symbreak {
 namespace {
@@ -29,6 +30,7 @@ namespace {
 // Literal vertices go into buckets of 2^kBucketShift consecutive ones; a
 // bucket's lists (a few tens of kilobytes) are filled in the cache.
 constexpr size_t kBucketShift = 11;
+constexpr size_t kClausesPerWorker = 65536;
 
 struct Occurrence {
   int32_t literal;    // literal vertex
@@ -127,44 +129,57 @@ void insertionSort(uint64_t* first, uint64_t* last) {
 }
 
 // What one pass over the clauses tells about the graph to come: which
-// clauses repeat an earlier one, and the sizes of the distinct ones.
+// clauses repeat an earlier one, and the sizes of the distinct ones, by
+// stretch of clauses (one a worker, in clause order; the filling pass uses
+// the same stretches).
 struct ClauseCensus {
+  struct Stretch {
+    size_t first = 0, last = 0;    // clause indices
+    uint64_t clauseVertexNum = 0;  // distinct clauses that are not binary
+    uint64_t clauseEntries = 0;    // their literals
+    // Literal occurrences in distinct clauses by bucket of literal
+    // vertices (binary clauses count at both ends).
+    std::vector<size_t> bucketCount;
+  };
   std::vector<bool> duplicate;
-  uint64_t clauseVertexNum = 0;  // distinct clauses that are not binary
-  uint64_t clauseEntries = 0;    // their literals
-  // Literal occurrences in distinct clauses by bucket of literal vertices
-  // (binary clauses count at both ends), from index 1 on.
-  std::vector<size_t> bucketStart;
+  std::vector<Stretch> stretches;
 };
+
+// Counts a clause's set in (added) or out again (a duplicate).
+void count(ClauseCensus::Stretch& stretch, std::span<const int32_t> set, bool in) {
+  for (int32_t v : set) {
+    size_t& c = stretch.bucketCount[static_cast<size_t>(v) >> kBucketShift];
+    c = in ? c + 1 : c - 1;
+  }
+  if (set.size() != 2) {
+    stretch.clauseVertexNum = in ? stretch.clauseVertexNum + 1 : stretch.clauseVertexNum - 1;
+    stretch.clauseEntries =
+        in ? stretch.clauseEntries + set.size() : stretch.clauseEntries - set.size();
+  }
+}
 
 // One pass normalises every clause, counts it as if distinct and hashes
 // it; a clause's key is the top half of its set's hash above its index, so
-// one sort of 64-bit keys brings clauses with equal hashes together,
+// sorting the 64-bit keys brings clauses with equal hashes together,
 // earliest first. The duplicates found are then taken off the counts.
-ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum) {
-  ClauseNormaliser normalise(varsNum);
-  ClauseNormaliser normaliseOther(varsNum);
+ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum, int workers) {
   ClauseCensus census;
-  const size_t literals = 2 * static_cast<size_t>(varsNum);
-  census.bucketStart.assign((literals >> kBucketShift) + 2, 0);
-  // Counts a clause's set in (added) or out again (a duplicate).
-  const auto count = [&](std::span<const int32_t> set, bool in) {
-    for (int32_t v : set) {
-      size_t& c = census.bucketStart[(static_cast<size_t>(v) >> kBucketShift) + 1];
-      c = in ? c + 1 : c - 1;
-    }
-    if (set.size() != 2) {
-      census.clauseVertexNum = in ? census.clauseVertexNum + 1 : census.clauseVertexNum - 1;
-      census.clauseEntries =
-          in ? census.clauseEntries + set.size() : census.clauseEntries - set.size();
-    }
-  };
+  const size_t buckets = ((2 * static_cast<size_t>(varsNum)) >> kBucketShift) + 1;
+  workers = workersFor(clauses.size(), workers, kClausesPerWorker);
+  census.stretches.resize(static_cast<size_t>(workers));
   std::vector<uint64_t> keys(clauses.size());
-  for (size_t i = 0; i < clauses.size(); ++i) {
-    std::span<const int32_t> set = normalise(clauses[i]);
-    count(set, true);
-    keys[i] = (hashOf(set) & 0xffffffff00000000ULL) | static_cast<uint32_t>(i);
-  }
+  forEachStretch(0, clauses.size(), workers, [&](size_t first, size_t last, int worker) {
+    ClauseCensus::Stretch& stretch = census.stretches[static_cast<size_t>(worker)];
+    stretch.first = first;
+    stretch.last = last;
+    stretch.bucketCount.assign(buckets, 0);
+    ClauseNormaliser normalise(varsNum);
+    for (size_t i = first; i < last; ++i) {
+      std::span<const int32_t> set = normalise(clauses[i]);
+      count(stretch, set, true);
+      keys[i] = (hashOf(set) & 0xffffffff00000000ULL) | static_cast<uint32_t>(i);
+    }
+  });
   // Two stable counting passes by the hash's top bits, the second inside
   // each bucket of the first (which fits in the cache), leave buckets of
   // about one key; each is then sorted by insertion. Indices stay ascending
@@ -174,17 +189,29 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum) {
     while (bits < 24 && (size_t{1} << bits) < keys.size()) ++bits;
     const int outerBits = bits - bits / 2, innerBits = bits / 2;
     std::vector<uint64_t> sorted(keys.size());
-    std::vector<size_t> outer, inner;
+    std::vector<size_t> outer;
     scatterByBits(keys.data(), sorted.data(), keys.size(), 64 - outerBits, outerBits, outer);
-    for (size_t b = 0; b + 1 < outer.size(); ++b) {
-      uint64_t* const from = sorted.data() + outer[b];
-      uint64_t* const to = keys.data() + outer[b];
-      scatterByBits(from, to, outer[b + 1] - outer[b], 64 - bits, innerBits, inner);
-      for (size_t c = 0; c + 1 < inner.size(); ++c) insertionSort(to + inner[c], to + inner[c + 1]);
-    }
+    const size_t outerNum = outer.size() - 1;
+    forEachStretch(0, outerNum, workersFor(keys.size(), workers, kClausesPerWorker),
+                   [&](size_t first, size_t last, int) {
+      std::vector<size_t> inner;
+      for (size_t b = first; b < last; ++b) {
+        uint64_t* const from = sorted.data() + outer[b];
+        uint64_t* const to = keys.data() + outer[b];
+        scatterByBits(from, to, outer[b + 1] - outer[b], 64 - bits, innerBits, inner);
+        for (size_t c = 0; c + 1 < inner.size(); ++c) insertionSort(to + inner[c], to + inner[c + 1]);
+      }
+    });
   }
 
   std::vector<bool> duplicate(clauses.size(), false);
+  ClauseNormaliser normalise(varsNum);
+  ClauseNormaliser normaliseOther(varsNum);
+  const auto stretchOf = [&](size_t i) -> ClauseCensus::Stretch& {
+    size_t w = 0;
+    while (census.stretches[w].last <= i) ++w;
+    return census.stretches[w];
+  };
   // Within a run of equal hashes, each clause is compared with the run's
   // distinct sets seen so far (almost always one), earliest first.
   const auto indexOf = [](uint64_t key) { return static_cast<uint32_t>(key); };
@@ -205,7 +232,7 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum) {
       }
       if (same) {
         duplicate[indexOf(keys[k])] = true;
-        count(set, false);
+        count(stretchOf(indexOf(keys[k])), set, false);
       } else {
         representatives.push_back(indexOf(keys[k]));
       }
@@ -218,14 +245,18 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum) {
 
 }  // namespace
 
-Result<ExactGraph> buildExactGraph(const Formula& formula) {
+Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   if (Status bad = checkLiterals(formula)) return std::move(*bad);
   const ClauseList& clauses = formula.clauses;
   const int32_t n = formula.varsNum;
 
-  ClauseCensus census = takeCensus(clauses, n);
+  const ClauseCensus census = takeCensus(clauses, n, workers);
   const std::vector<bool>& duplicate = census.duplicate;
-  const uint64_t clauseVertexNum = census.clauseVertexNum;
+  uint64_t clauseVertexNum = 0, clauseEntries = 0;
+  for (const ClauseCensus::Stretch& stretch : census.stretches) {
+    clauseVertexNum += stretch.clauseVertexNum;
+    clauseEntries += stretch.clauseEntries;
+  }
   const uint64_t vertexNum = 3 * static_cast<uint64_t>(n) + clauseVertexNum;
   if (vertexNum > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     return Error{formula.name, 0,
@@ -241,26 +272,39 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
   const int32_t firstClause = literals;
   const int32_t firstVariable = firstClause + graph.clauseVertexNum;
   const int32_t vertices = static_cast<int32_t>(vertexNum);
-  std::vector<size_t>& bucketStart = census.bucketStart;
-  const size_t bucketNum = bucketStart.size() - 1;
-  for (size_t b = 0; b < bucketNum; ++b) bucketStart[b + 1] += bucketStart[b];
+  // Bucket b's pairs, in clause order, start at bucketStart[b]; within it,
+  // those of stretch w at at[w][b].
+  const size_t bucketNum = census.stretches[0].bucketCount.size();
+  std::vector<size_t> bucketStart(bucketNum + 1, 0);
+  std::vector<std::vector<size_t>> at(census.stretches.size(), std::vector<size_t>(bucketNum));
+  {
+    size_t next = 0;
+    for (size_t b = 0; b < bucketNum; ++b) {
+      bucketStart[b] = next;
+      for (size_t w = 0; w < census.stretches.size(); ++w) {
+        at[w][b] = next;
+        next += census.stretches[w].bucketCount[b];
+      }
+    }
+    bucketStart[bucketNum] = next;
+  }
   const size_t occurrences = bucketStart[bucketNum];
 
   // Literal lists come first: their occurrences plus one variable vertex
   // each; then the clause lists, in clause order, and the variable lists.
-  const uint64_t at = occurrences + static_cast<uint64_t>(literals) + census.clauseEntries +
-                      2 * static_cast<uint64_t>(n);
-  if (at > std::numeric_limits<uint32_t>::max()) {
+  const uint64_t total64 = occurrences + static_cast<uint64_t>(literals) + clauseEntries +
+                           2 * static_cast<uint64_t>(n);
+  if (total64 > std::numeric_limits<uint32_t>::max()) {
     return Error{formula.name, 0,
-                 "the exact graph would have " + std::to_string(at) +
+                 "the exact graph would have " + std::to_string(total64) +
                      " neighbour entries, more than the 4294967295 that its offsets allow"};
   }
-  const auto total = static_cast<uint32_t>(at);
+  const auto total = static_cast<uint32_t>(total64);
   std::vector<uint32_t>& offsets = graph.offsets;
   offsets.resize(static_cast<size_t>(vertices) + 1);
   {
     auto next =
-        static_cast<uint32_t>(occurrences + static_cast<uint64_t>(literals) + census.clauseEntries);
+        static_cast<uint32_t>(occurrences + static_cast<uint64_t>(literals) + clauseEntries);
     for (int32_t u = firstVariable; u < vertices; ++u) {
       offsets[u] = next;
       next += 2;
@@ -269,19 +313,27 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
   offsets[vertices] = total;
   graph.neighbours.resize(total);
   int32_t* nb = graph.neighbours.data();
-  ClauseNormaliser normalise(n);
 
-  // Filling: clause lists in place (descending, as filled from the end),
-  // literal occurrences into the buckets in clause order.
+  // Filling, a stretch of clauses a worker: clause lists in place
+  // (descending, as filled from the end), literal occurrences into the
+  // buckets in clause order.
   std::vector<Occurrence> pairs(occurrences);
-  {
-    std::vector<size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+  forEachStretch(0, census.stretches.size(), static_cast<int>(census.stretches.size()),
+                 [&](size_t, size_t, int worker) {
+    const ClauseCensus::Stretch& stretch = census.stretches[static_cast<size_t>(worker)];
+    std::vector<size_t>& next = at[static_cast<size_t>(worker)];
     const auto put = [&](int32_t literal, int32_t neighbour) {
       pairs[next[static_cast<size_t>(literal) >> kBucketShift]++] = {literal, neighbour};
     };
+    // Where this stretch's clause vertices and their lists begin.
     int32_t clauseVertex = firstClause;
     auto clauseStart = static_cast<uint32_t>(occurrences) + static_cast<uint32_t>(literals);
-    for (size_t i = 0; i < clauses.size(); ++i) {
+    for (int w = 0; w < worker; ++w) {
+      clauseVertex += static_cast<int32_t>(census.stretches[w].clauseVertexNum);
+      clauseStart += static_cast<uint32_t>(census.stretches[w].clauseEntries);
+    }
+    ClauseNormaliser normalise(n);
+    for (size_t i = stretch.first; i < stretch.last; ++i) {
       if (duplicate[i]) continue;
       std::span<const int32_t> set = normalise(clauses[i]);
       if (set.size() == 2) {
@@ -296,7 +348,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula) {
       for (int32_t v : set) put(v, clauseVertex);
       ++clauseVertex;
     }
-  }
+  });
 
   // Each bucket: its literals' degrees and starts, then their lists, filled
   // from the end in clause order, the variable vertex in front.

@@ -34,7 +34,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   Detection detection;
   std::vector<bool> occurs;  // by variable: in some clause
   {
-    Result<ExactGraph> graph = buildExactGraph(formula);
+    Result<ExactGraph> graph = buildExactGraph(formula, threads);
     if (!graph) return graph.error();
     b.graphVertices = static_cast<size_t>(graph->vertexNum());
     b.graphEdges = graph->edgeNum();

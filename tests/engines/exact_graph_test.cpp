@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -82,12 +83,13 @@ TEST(ExactGraphLayout, EmptyAndUnitClausesGetClauseVertices) {
 ExactGraph directGraph(const Formula& f) {
   const int32_t n = f.varsNum;
   std::vector<std::vector<int32_t>> sets;
+  std::set<std::vector<int32_t>> seen;
   for (size_t i = 0; i < f.clauses.size(); ++i) {
     std::vector<int32_t> set;
     for (Literal lit : f.clauses[i]) set.push_back(lit > 0 ? lit - 1 : n - lit - 1);
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
-    if (std::find(sets.begin(), sets.end(), set) == sets.end()) sets.push_back(set);
+    if (seen.insert(set).second) sets.push_back(set);
   }
   int32_t clauseVertices = 0;
   for (const auto& set : sets) clauseVertices += set.size() != 2;
@@ -145,14 +147,21 @@ std::string mixedFormula(int32_t vars, int32_t clauses, uint32_t seed) {
   return text;
 }
 
+// With any number of threads: clauses are taken in stretches of at least
+// 65536 a thread, so the largest formula is cut into three or more, with
+// duplicates of clauses in other stretches.
 TEST(ExactGraphLayout, ListsInTheOrderOfADirectConstruction) {
-  for (auto [vars, clauses, seed] : {std::tuple{5, 40, 1u}, std::tuple{3000, 9000, 2u},
-                                     std::tuple{2100, 400, 3u}, std::tuple{1, 6, 4u}}) {
+  for (auto [vars, clauses, seed] :
+       {std::tuple{5, 40, 1u}, std::tuple{3000, 9000, 2u}, std::tuple{2100, 400, 3u},
+        std::tuple{1, 6, 4u}, std::tuple{30000, 200000, 5u}}) {
     const Formula f = formulaFrom(mixedFormula(vars, clauses, seed));
-    const ExactGraph g = build(f);
     const ExactGraph direct = directGraph(f);
-    EXPECT_EQ(g.offsets, direct.offsets) << vars << " variables";
-    EXPECT_EQ(g.neighbours, direct.neighbours) << vars << " variables";
+    for (int threads : {1, 3, 8}) {
+      Result<ExactGraph> g = buildExactGraph(f, threads);
+      ASSERT_TRUE(g.ok());
+      EXPECT_EQ(g->offsets, direct.offsets) << vars << " variables, " << threads << " threads";
+      EXPECT_EQ(g->neighbours, direct.neighbours) << vars << " variables, " << threads << " threads";
+    }
   }
 }
 
