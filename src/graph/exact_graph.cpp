@@ -5,15 +5,19 @@
 //    are bucketed by their top bits in two counting passes and each tiny
 //    bucket is sorted on its own; only clauses with equal hashes are
 //    compared, and the duplicates found are taken off the counts;
-//  - one filling pass writes each clause vertex's list in place and appends
-//    (literal, neighbour) pairs to the literal's bucket;
-//  - each bucket, small enough for the cache, then gives its literals'
-//    degrees and fills their lists.
-// The result, neighbour order included, is that of filling every list from
-// its end while the clauses are read in order. Extra memory beyond the graph:
-// 16 bytes a clause while duplicates are found (released before the graph is
-// built), 8 bytes a literal occurrence while the literal lists are filled,
-// and one bit a clause.
+//  - for each half of the buckets, a filling pass appends (literal,
+//    neighbour) pairs to the literal's bucket (the first pass also writes
+//    each clause vertex's list in place); each bucket, small enough for
+//    the cache, then gives its literals' degrees and fills their lists.
+// The passes over the clauses and the buckets run on several threads, a
+// stretch of clauses (or of buckets) each; every stretch knows where its
+// part of each bucket and its clause vertices begin, so the result is the
+// same with any number of threads. The result, neighbour order included,
+// is that of filling every list from its end while the clauses are read in
+// order. Extra memory beyond the graph: 16 bytes a clause while duplicates
+// are found (released before the graph is built), 8 bytes for each literal
+// occurrence of one half while the literal lists are filled, and one bit a
+// clause.
 #include "graph/exact_graph.hpp"
 
 #include <algorithm>
@@ -314,65 +318,83 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   graph.neighbours.resize(total);
   int32_t* nb = graph.neighbours.data();
 
-  // Filling, a stretch of clauses a worker: clause lists in place
-  // (descending, as filled from the end), literal occurrences into the
-  // buckets in clause order.
-  std::vector<Occurrence> pairs(occurrences);
-  forEachStretch(0, census.stretches.size(), static_cast<int>(census.stretches.size()),
-                 [&](size_t, size_t, int worker) {
-    const ClauseCensus::Stretch& stretch = census.stretches[static_cast<size_t>(worker)];
-    std::vector<size_t>& next = at[static_cast<size_t>(worker)];
-    const auto put = [&](int32_t literal, int32_t neighbour) {
-      pairs[next[static_cast<size_t>(literal) >> kBucketShift]++] = {literal, neighbour};
-    };
-    // Where this stretch's clause vertices and their lists begin.
-    int32_t clauseVertex = firstClause;
-    auto clauseStart = static_cast<uint32_t>(occurrences) + static_cast<uint32_t>(literals);
-    for (int w = 0; w < worker; ++w) {
-      clauseVertex += static_cast<int32_t>(census.stretches[w].clauseVertexNum);
-      clauseStart += static_cast<uint32_t>(census.stretches[w].clauseEntries);
-    }
-    ClauseNormaliser normalise(n);
-    for (size_t i = stretch.first; i < stretch.last; ++i) {
-      if (duplicate[i]) continue;
-      std::span<const int32_t> set = normalise(clauses[i]);
-      if (set.size() == 2) {
-        put(set[0], set[1]);
-        put(set[1], set[0]);
-        continue;
+  // Filling, in two halves of the buckets, so that the pairs of only one
+  // half are held at a time; the clauses are read once for each half, a
+  // stretch of clauses a worker. The first half also writes the clause
+  // lists in place (descending, as filled from the end). The literal
+  // occurrences go into their buckets in clause order; then each bucket of
+  // the half, small enough for the cache, gives its literals' degrees and
+  // fills their lists from the end, the variable vertex in front.
+  size_t split = 0;
+  while (split < bucketNum && 2 * bucketStart[split] < occurrences) ++split;
+  const std::array<std::pair<size_t, size_t>, 2> halves{{{0, split}, {split, bucketNum}}};
+  std::vector<Occurrence> pairs(
+      std::max(bucketStart[split], occurrences - bucketStart[split]));
+  const int stretchNum = static_cast<int>(census.stretches.size());
+  for (size_t h = 0; h < halves.size(); ++h) {
+    const auto [lo, hi] = halves[h];
+    const size_t base = bucketStart[lo];
+    forEachStretch(0, census.stretches.size(), stretchNum, [&](size_t, size_t, int worker) {
+      const ClauseCensus::Stretch& stretch = census.stretches[static_cast<size_t>(worker)];
+      std::vector<size_t>& next = at[static_cast<size_t>(worker)];
+      const auto put = [&](int32_t literal, int32_t neighbour) {
+        const size_t b = static_cast<size_t>(literal) >> kBucketShift;
+        if (b - lo < hi - lo) pairs[next[b]++ - base] = {literal, neighbour};
+      };
+      // Where this stretch's clause vertices and their lists begin.
+      int32_t clauseVertex = firstClause;
+      auto clauseStart = static_cast<uint32_t>(occurrences) + static_cast<uint32_t>(literals);
+      for (int w = 0; w < worker; ++w) {
+        clauseVertex += static_cast<int32_t>(census.stretches[w].clauseVertexNum);
+        clauseStart += static_cast<uint32_t>(census.stretches[w].clauseEntries);
       }
-      offsets[clauseVertex] = clauseStart;
-      clauseStart += static_cast<uint32_t>(set.size());
-      int32_t* list = nb + offsets[clauseVertex];
-      for (size_t k = set.size(); k-- > 0;) *list++ = set[k];
-      for (int32_t v : set) put(v, clauseVertex);
-      ++clauseVertex;
-    }
-  });
-
-  // Each bucket: its literals' degrees and starts, then their lists, filled
-  // from the end in clause order, the variable vertex in front.
-  std::vector<uint32_t> end(size_t{1} << kBucketShift);
-  uint32_t start = 0;
-  for (size_t b = 0; b < bucketNum; ++b) {
-    const int32_t first = static_cast<int32_t>(b << kBucketShift);
-    const int32_t last = static_cast<int32_t>(
-        std::min<size_t>((b + 1) << kBucketShift, static_cast<size_t>(literals)));
-    if (first >= last) break;
-    std::fill(end.begin(), end.begin() + (last - first), 0);
-    for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) ++end[pairs[k].literal - first];
-    for (int32_t u = first; u < last; ++u) {
-      offsets[u] = start;
-      start += 1 + end[u - first];
-      end[u - first] = start;
-    }
-    for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-      nb[--end[pairs[k].literal - first]] = pairs[k].neighbour;
-    }
-    for (int32_t u = first; u < last; ++u) {
-      const int32_t var = u < n ? u + 1 : u - n + 1;
-      nb[offsets[u]] = firstVariable + var - 1;
-    }
+      ClauseNormaliser normalise(n);
+      for (size_t i = stretch.first; i < stretch.last; ++i) {
+        if (duplicate[i]) continue;
+        std::span<const int32_t> set = normalise(clauses[i]);
+        if (set.size() == 2) {
+          put(set[0], set[1]);
+          put(set[1], set[0]);
+          continue;
+        }
+        if (h == 0) {
+          offsets[clauseVertex] = clauseStart;
+          clauseStart += static_cast<uint32_t>(set.size());
+          int32_t* list = nb + offsets[clauseVertex];
+          for (size_t k = set.size(); k-- > 0;) *list++ = set[k];
+        }
+        for (int32_t v : set) put(v, clauseVertex);
+        ++clauseVertex;
+      }
+    });
+    // A bucket's lists start after those of the buckets before it: their
+    // occurrences and one variable vertex a literal.
+    forEachStretch(lo, hi, workersFor(hi - lo, stretchNum, 16), [&](size_t first, size_t last, int) {
+      std::vector<uint32_t> end(size_t{1} << kBucketShift);
+      for (size_t b = first; b < last; ++b) {
+        const auto low = static_cast<int32_t>(b << kBucketShift);
+        const auto high = static_cast<int32_t>(
+            std::min<size_t>((b + 1) << kBucketShift, static_cast<size_t>(literals)));
+        if (low >= high) continue;
+        std::fill(end.begin(), end.begin() + (high - low), 0);
+        for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+          ++end[pairs[k - base].literal - low];
+        }
+        auto start = static_cast<uint32_t>(bucketStart[b] + static_cast<size_t>(low));
+        for (int32_t u = low; u < high; ++u) {
+          offsets[u] = start;
+          start += 1 + end[u - low];
+          end[u - low] = start;
+        }
+        for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+          nb[--end[pairs[k - base].literal - low]] = pairs[k - base].neighbour;
+        }
+        for (int32_t u = low; u < high; ++u) {
+          const int32_t var = u < n ? u + 1 : u - n + 1;
+          nb[offsets[u]] = firstVariable + var - 1;
+        }
+      }
+    });
   }
   pairs = {};
   for (int32_t var = 1; var <= n; ++var) {
