@@ -336,9 +336,14 @@ class Refiner {
       }
     }
     if (shift == 0) return;
-    for (size_t d = 0; d < 256; ++d) {
-      if (start[d + 1] - start[d] > 1) sortByLabel(start[d], start[d + 1], shift - 8);
-    }
+    // The buckets are sorted independently: on the first byte, by stretches
+    // of buckets on several threads.
+    const int workers = shift == 24 ? workersFor(hi - lo, workers_, kVerticesPerWorker) : 1;
+    forEachStretch(0, 256, workers, [&](size_t first, size_t last, int) {
+      for (size_t d = first; d < last; ++d) {
+        if (start[d + 1] - start[d] > 1) sortByLabel(start[d], start[d + 1], shift - 8);
+      }
+    });
   }
 
   // Turns the sorted labels into cells: a run of one label is a cell, split
