@@ -38,7 +38,9 @@
 // set X and to all fragments of X but one is equitable with respect to that
 // one as well. So when a cell that waits splits, all fragments wait;
 // otherwise all but the largest. The labelled start is not known to be
-// equitable with respect to anything, so all its cells wait.
+// equitable with respect to anything, so all its cells wait -- except the
+// singletons without a neighbour outside the singletons: every cell is
+// equitable with respect to those, now and after any split.
 #include "engines/refinement.hpp"
 
 #include <algorithm>
@@ -398,10 +400,18 @@ class Refiner {
     }
     singletonAtStart_ = singleton_;
     states_ = std::make_unique_for_overwrite<VertexState[]>(active);
+    const int32_t* neighbours = graph_.neighbours.data();
     for (int32_t first = 0; first < n; first = cellEnd_[first]) {
       const int32_t end = cellEnd_[first];
-      if (end - first > 1) {
-        for (int32_t p = first; p < end; ++p) vertex(elements_[p]) = {first, p, 0};
+      if (end - first == 1) continue;
+      for (int32_t p = first; p < end; ++p) {
+        const int32_t v = elements_[p];
+        vertex(v) = {first, p, 0};
+        // A singleton splits nothing unless it has a neighbour in a larger
+        // cell (cells only get finer), so only those wait.
+        for (size_t i = graph_.offsets[v]; i < graph_.offsets[v + 1]; ++i) {
+          if (isSingleton(neighbours[i])) setBit(pending_, neighbours[i]);
+        }
       }
       push(first);
     }
