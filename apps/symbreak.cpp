@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   // otherwise raise the threshold after the first free and keep later
   // arrays on a heap that does not shrink).
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_ARENA_MAX, 1);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -216,17 +216,19 @@ class Refiner {
     }
     if (rounds == 0) return;
     const std::vector<std::pair<int32_t, int32_t>> groups = colourGroups();
-    DistinctLabels distinct(n);
-    std::vector<double> groupDistinct;
-    for (auto [low, high] : groups) {
-      distinct.restart(static_cast<size_t>(high - low));
-      for (int32_t v = low; v < high; ++v) distinct.add(label[v]);
-      groupDistinct.push_back(distinct.estimate());
-    }
     // Within a range every vertex reads only labels of the round before, so
     // the range is cut into stretches, one a worker, each counting its
     // labels in a bitmap of its own.
-    std::vector<DistinctLabels> seen(static_cast<size_t>(workers_), DistinctLabels(n));
+    const int32_t largest = groups.empty() ? 0 : groups[0].second - groups[0].first;
+    std::vector<DistinctLabels> seen(
+        static_cast<size_t>(workersFor(static_cast<size_t>(largest), workers_, kVerticesPerWorker)),
+        DistinctLabels(largest));
+    std::vector<double> groupDistinct;
+    for (auto [low, high] : groups) {
+      seen[0].restart(static_cast<size_t>(high - low));
+      for (int32_t v = low; v < high; ++v) seen[0].add(label[v]);
+      groupDistinct.push_back(seen[0].estimate());
+    }
     const auto total = [&] { return std::accumulate(groupDistinct.begin(), groupDistinct.end(), 0.0); };
     const double nearlyDiscrete = static_cast<double>(n) * (1 - 1.0 / 32);
     double before = total();
