@@ -5,7 +5,7 @@ plot's data.
     report.py RECORDS.tsv RESULTS.md CACTUS_DIR
 
 RECORDS.tsv holds one measurement a line (tab-separated, first field the
-kind): meta, instance, tool, chain, vertiform, wc, solve. Only the Python
+kind): meta, instance, tool, chain, vertiform, wc, single (symbreak --threads 1), solve. Only the Python
 standard library is used.
 """
 import collections
@@ -50,6 +50,7 @@ def read_records(path):
     chain = collections.defaultdict(list)
     vertiform = collections.defaultdict(list)
     wc = collections.defaultdict(list)
+    single = collections.defaultdict(list)
     solve = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -72,10 +73,12 @@ def read_records(path):
                 vertiform[r[1]].append(dict(secs=float(r[3]), kb=int(r[4])))
             elif kind == "wc":
                 wc[r[1]].append(float(r[3]))
+            elif kind == "single":
+                single[r[1]].append(float(r[3]))
             elif kind == "solve":
                 name, variant, solver, secs, result = r[1:6]
                 solve[(name, variant, solver)] = (float(secs), result)
-    return meta, instances, order, tool, chain, vertiform, wc, solve
+    return meta, instances, order, tool, chain, vertiform, wc, single, solve
 
 
 def stats_of(log):
@@ -153,7 +156,7 @@ def fmt_ratio(x):
 
 def main():
     records, results_md, cactus_dir = sys.argv[1:4]
-    meta, inst, order, tool_runs, chain_runs, vf_runs, wc_runs, solve = read_records(records)
+    meta, inst, order, tool_runs, chain_runs, vf_runs, wc_runs, single_runs, solve = read_records(records)
     default = meta.get("default", "bliss")
     limit = float(meta.get("limit", "60"))
     tool_limit = meta.get("tool_limit", "?")
@@ -291,26 +294,33 @@ def main():
         t = tool(n, default)
         vf = min((r["secs"] for r in vf_runs.get(n, [])), default=None)
         wcs = min(wc_runs.get(n, []), default=None)
+        one = min(single_runs.get(n, []), default=None)
+        one_text = f"{fmt_s(one)} s ({one / vf:.2f}×)" if one and vf else "–"
         g4_any = True
         if t.secs is None or not vf:
             g4_met = False
-            g4_rows.append(f"| {n} | {tool_text(t)} | {fmt_s(vf)} | {fmt_s(wcs)} | – | – | missed |")
+            g4_rows.append(f"| {n} | {tool_text(t)} | {fmt_s(vf)} | {fmt_s(wcs)} | – | {one_text} | – | missed |")
             continue
         r = t.secs / vf
         added = t.added()
         ok = r <= 3.0 and added == 0
         g4_met &= ok
-        g4_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(vf)} s | {fmt_s(wcs)} s | {r:.2f}× |"
+        g4_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(vf)} s | {fmt_s(wcs)} s | {r:.2f}× | {one_text} |"
                        f" {added if added is not None else '?'} | {'met' if ok else 'missed'} |")
     if g4_any:
+        g4_rows.append("")
+        g4_rows.append("symbreak runs with its default number of threads (the processors there are, at"
+                       " most four: they build and refine the graph); vertiform has one. The column"
+                       " *one thread* is `symbreak --threads 1` (best of the runs) and its ratio to"
+                       " vertiform.")
         g4_rows.append("")
         g4_rows.append("A variable that occurs in no clause (about e^-12.75 of them: 3 in 1M) may be negated:"
                        " a genuine symmetry, listed in the generator file, but in the chosen order not"
                        " broken (it needs no clause).")
     goals.append((4, "overhead on random 3-SAT: symbreak at most 3× vertiform, and no clause added",
                   (g4_met if g4_any else None), g4_rows,
-                  f"| formula | symbreak ({default}) | vertiform | `wc -w` | symbreak / vertiform | clauses added | goal |\n"
-                  "|---|---|---|---|---|---|---|"))
+                  f"| formula | symbreak ({default}) | vertiform | `wc -w` | symbreak / vertiform | one thread | clauses added | goal |\n"
+                  "|---|---|---|---|---|---|---|---|"))
 
     # Goal 5
     g5_rows, g5_met = [], True
