@@ -301,7 +301,8 @@ class Refiner {
   // (elements_) alongside: an in-place radix sort on the label's byte at
   // `shift` (24, 16, 8, 0 from the top), each bucket put in place by
   // following cycles of moves, then sorted on the next byte; short ranges by
-  // insertion. Only labels move, so ties keep no particular order.
+  // insertion. Entries of equal labels end in no particular order (but in
+  // the same one every time).
   void sortByLabel(size_t lo, size_t hi, int shift) {
     const auto key = [this](size_t i) { return static_cast<uint32_t>(cellEnd_[i]); };
     if (hi - lo <= 32) {
