@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,18 +22,36 @@ inline int workersFor(size_t count, int workers, size_t minPerWorker) {
 }
 
 // Calls fn(first, last, worker) for worker = 0 .. workers-1, the stretches
-// [first, last) covering [begin, end) in order.
+// [first, last) covering [begin, end) in order. An exception in a worker
+// (std::bad_alloc, say) is thrown again to the caller once all have ended.
 template <class Fn>
 void forEachStretch(size_t begin, size_t end, int workers, Fn&& fn) {
   const size_t count = end - begin;
   const auto bound = [&](int w) { return begin + count * static_cast<size_t>(w) / workers; };
-  std::vector<std::jthread> threads;
-  threads.reserve(static_cast<size_t>(workers) - 1);
-  for (int w = 1; w < workers; ++w) {
-    threads.emplace_back([&fn, &bound, w] { fn(bound(w), bound(w + 1), w); });
+  std::vector<std::exception_ptr> failure(static_cast<size_t>(workers));
+  const auto run = [&](int w) {
+    try {
+      fn(bound(w), bound(w + 1), w);
+    } catch (...) {
+      failure[static_cast<size_t>(w)] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(static_cast<size_t>(workers) - 1);
+    for (int w = 1; w < workers; ++w) {
+      try {
+        threads.emplace_back(run, w);
+      } catch (const std::system_error&) {
+        run(w);  // no thread to be had: this stretch on the calling one
+      }
+    }
+    run(0);
+  }  // the threads join here
+  for (const std::exception_ptr& e : failure) {
+    if (e) std::rethrow_exception(e);
   }
-  fn(bound(0), bound(1), 0);
-}  // the threads join here
+}
 
 // The default number of workers: the processors there are, at most four
 // (the loops are bound by memory traffic, which more do not speed up).

@@ -2,10 +2,12 @@
 // literals and clauses, binary clauses as edges, colours of unused
 // variables, and the CSR invariants on a range of formulas.
 #include "graph/exact_graph.hpp"
+#include "graph/parallel.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <string>
 #include <tuple>
@@ -163,6 +165,29 @@ TEST(ExactGraphLayout, ListsInTheOrderOfADirectConstruction) {
       EXPECT_EQ(g->neighbours, direct.neighbours) << vars << " variables, " << threads << " threads";
     }
   }
+}
+
+// The stretches cover the range in order, one a worker; a worker's
+// exception reaches the caller after all have ended.
+TEST(Stretches, CoverTheRangeInOrderAndPassExceptionsOn) {
+  for (auto [begin, end, workers] : {std::tuple{0u, 0u, 1}, std::tuple{5u, 6u, 1},
+                                     std::tuple{3u, 103u, 4}, std::tuple{0u, 7u, 7}}) {
+    std::vector<std::pair<size_t, size_t>> got(static_cast<size_t>(workers));
+    forEachStretch(begin, end, workers, [&](size_t first, size_t last, int w) {
+      got[static_cast<size_t>(w)] = {first, last};
+    });
+    EXPECT_EQ(got.front().first, begin);
+    EXPECT_EQ(got.back().second, end);
+    for (size_t w = 0; w + 1 < got.size(); ++w) EXPECT_EQ(got[w].second, got[w + 1].first);
+  }
+  std::vector<int> ran(4, 0);
+  EXPECT_THROW(forEachStretch(0, 400, 4,
+                              [&](size_t, size_t, int w) {
+                                ran[static_cast<size_t>(w)] = 1;
+                                if (w == 2) throw std::bad_alloc();
+                              }),
+               std::bad_alloc);
+  EXPECT_EQ(ran, (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST(ExactGraphLayout, RefusesGraphsBeyondInt32Vertices) {
