@@ -353,7 +353,9 @@ class Refiner {
 
   // Turns the sorted labels into cells: a run of one label is a cell, split
   // by colour where a hash collision put several colours into it. cellEnd_
-  // then holds each cell's end at its first position and 0 elsewhere.
+  // then holds each cell's end at its first position and 0 elsewhere; a
+  // run's slots are written once the run is known, and no later run reads
+  // them.
   void markCells() {
     const int32_t n = graph_.vertexNum();
     const std::span<const int32_t> colours = graph_.colours;
@@ -361,28 +363,19 @@ class Refiner {
     for (int32_t first = 0; first < n;) {
       int32_t end = first + 1;
       while (end < n && label(end) == label(first)) ++end;
-      if (end - first > 1) {
-        const int32_t c = colours[elements_[first]];
-        const bool mixed = std::any_of(elements_.begin() + first, elements_.begin() + end,
-                                       [&](int32_t v) { return colours[v] != c; });
-        if (mixed) {
-          std::sort(elements_.begin() + first, elements_.begin() + end,
-                    [&](int32_t a, int32_t b) { return colours[a] < colours[b]; });
-        }
+      const auto colour = [&](int32_t p) { return colours[elements_[p]]; };
+      const auto byColour = [&](int32_t a, int32_t b) { return colours[a] < colours[b]; };
+      if (!std::is_sorted(elements_.begin() + first, elements_.begin() + end, byColour)) {
+        std::sort(elements_.begin() + first, elements_.begin() + end, byColour);
+      }
+      for (int32_t cell = first; cell < end;) {
+        int32_t cellEnd = cell + 1;
+        while (cellEnd < end && colour(cellEnd) == colour(cell)) ++cellEnd;
+        cellEnd_[cell] = cellEnd;
+        std::fill(cellEnd_.begin() + cell + 1, cellEnd_.begin() + cellEnd, 0);
+        cell = cellEnd;
       }
       first = end;
-    }
-    // From the back, so that every label is read before its slot is written.
-    int32_t end = n;
-    for (int32_t p = n - 1; p >= 0; --p) {
-      const bool starts = p == 0 || label(p) != label(p - 1) ||
-                          (colours[elements_[p]] != colours[elements_[p - 1]]);
-      if (starts) {
-        cellEnd_[p] = end;
-        end = p;
-      } else {
-        cellEnd_[p] = 0;
-      }
     }
   }
 
