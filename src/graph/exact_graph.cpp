@@ -196,7 +196,7 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum, int workers)
     std::vector<size_t> outer;
     scatterByBits(keys.data(), sorted.data(), keys.size(), 64 - outerBits, outerBits, outer);
     const size_t outerNum = outer.size() - 1;
-    forEachStretch(0, outerNum, workersFor(keys.size(), workers, kClausesPerWorker),
+    forEachStretch(0, outerNum, workers,
                    [&](size_t first, size_t last, int) {
       std::vector<size_t> inner;
       for (size_t b = first; b < last; ++b) {
