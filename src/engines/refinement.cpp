@@ -173,7 +173,8 @@ class Refiner {
     // sampled label).
     double estimate() const {
       size_t ones = 0;
-      for (size_t w = 0; w < bits_ / 64; ++w) ones += static_cast<size_t>(__builtin_popcountll(seen_[w]));
+      for (size_t w = 0; w < bits_ / 64; ++w)
+        ones += static_cast<size_t>(__builtin_popcountll(seen_[w]));
       if (ones == bits_) return INFINITY;
       return -8.0 * static_cast<double>(bits_) *
              std::log(static_cast<double>(bits_ - ones) / static_cast<double>(bits_));
@@ -206,7 +207,9 @@ class Refiner {
     const uint32_t* offsets = graph_.offsets.data();
     const int32_t* neighbours = graph_.neighbours.data();
     // Labels are 32-bit hashes; they live in int32_t arrays as their bits.
-    const auto name = [](uint64_t h) { return static_cast<int32_t>(static_cast<uint32_t>(h >> 32)); };
+    const auto name = [](uint64_t h) {
+      return static_cast<int32_t>(static_cast<uint32_t>(h >> 32));
+    };
     const auto value = [](int32_t label) { return uint64_t{static_cast<uint32_t>(label)}; };
     std::vector<int32_t>& label = cellEnd_;
     std::vector<int32_t>& next = elements_;
@@ -229,7 +232,9 @@ class Refiner {
       for (int32_t v = low; v < high; ++v) seen[0].add(label[v]);
       groupDistinct.push_back(seen[0].estimate());
     }
-    const auto total = [&] { return std::accumulate(groupDistinct.begin(), groupDistinct.end(), 0.0); };
+    const auto total = [&] {
+      return std::accumulate(groupDistinct.begin(), groupDistinct.end(), 0.0);
+    };
     const double nearlyDiscrete = static_cast<double>(n) * (1 - 1.0 / 32);
     double before = total();
     const size_t prefetchStop = offsets[n] > kPrefetchDistance ? offsets[n] - kPrefetchDistance : 0;
@@ -240,18 +245,19 @@ class Refiner {
         const int workers = workersFor(size, workers_, kVerticesPerWorker);
         forEachStretch(static_cast<size_t>(low), static_cast<size_t>(high), workers,
                        [&](size_t first, size_t last, int worker) {
-          DistinctLabels& mine = seen[static_cast<size_t>(worker)];
-          mine.restart(size);
-          for (size_t v = first; v < last; ++v) {
-            uint64_t sum = 0;
-            for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
-              if (i < prefetchStop) __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
-              sum += value(label[neighbours[i]]);
-            }
-            next[v] = name(mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v])));
-            mine.add(next[v]);
-          }
-        });
+                         DistinctLabels& mine = seen[static_cast<size_t>(worker)];
+                         mine.restart(size);
+                         for (size_t v = first; v < last; ++v) {
+                           uint64_t sum = 0;
+                           for (size_t i = offsets[v]; i < offsets[v + 1]; ++i) {
+                             if (i < prefetchStop)
+                               __builtin_prefetch(&label[neighbours[i + kPrefetchDistance]]);
+                             sum += value(label[neighbours[i]]);
+                           }
+                           next[v] = name(mix(sum * 0x9e3779b97f4a7c15ULL + value(label[v])));
+                           mine.add(next[v]);
+                         }
+                       });
         for (int w = 1; w < workers; ++w) seen[0].merge(seen[static_cast<size_t>(w)]);
         std::copy(next.begin() + low, next.begin() + high, label.begin() + low);
         groupDistinct[g] = seen[0].estimate();

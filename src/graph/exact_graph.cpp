@@ -196,14 +196,14 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum, int workers)
     std::vector<size_t> outer;
     scatterByBits(keys.data(), sorted.data(), keys.size(), 64 - outerBits, outerBits, outer);
     const size_t outerNum = outer.size() - 1;
-    forEachStretch(0, outerNum, workers,
-                   [&](size_t first, size_t last, int) {
+    forEachStretch(0, outerNum, workers, [&](size_t first, size_t last, int) {
       std::vector<size_t> inner;
       for (size_t b = first; b < last; ++b) {
         uint64_t* const from = sorted.data() + outer[b];
         uint64_t* const to = keys.data() + outer[b];
         scatterByBits(from, to, outer[b + 1] - outer[b], 64 - bits, innerBits, inner);
-        for (size_t c = 0; c + 1 < inner.size(); ++c) insertionSort(to + inner[c], to + inner[c + 1]);
+        for (size_t c = 0; c + 1 < inner.size(); ++c)
+          insertionSort(to + inner[c], to + inner[c + 1]);
       }
     });
   }
@@ -296,8 +296,8 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
 
   // Literal lists come first: their occurrences plus one variable vertex
   // each; then the clause lists, in clause order, and the variable lists.
-  const uint64_t total64 = occurrences + static_cast<uint64_t>(literals) + clauseEntries +
-                           2 * static_cast<uint64_t>(n);
+  const uint64_t total64 =
+      occurrences + static_cast<uint64_t>(literals) + clauseEntries + 2 * static_cast<uint64_t>(n);
   if (total64 > std::numeric_limits<uint32_t>::max()) {
     return Error{formula.name, 0,
                  "the exact graph would have " + std::to_string(total64) +
@@ -328,8 +328,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   size_t split = 0;
   while (split < bucketNum && 2 * bucketStart[split] < occurrences) ++split;
   const std::array<std::pair<size_t, size_t>, 2> halves{{{0, split}, {split, bucketNum}}};
-  std::vector<Occurrence> pairs(
-      std::max(bucketStart[split], occurrences - bucketStart[split]));
+  std::vector<Occurrence> pairs(std::max(bucketStart[split], occurrences - bucketStart[split]));
   const int stretchNum = static_cast<int>(census.stretches.size());
   for (size_t h = 0; h < halves.size(); ++h) {
     const auto [lo, hi] = halves[h];
@@ -369,32 +368,33 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
     });
     // A bucket's lists start after those of the buckets before it: their
     // occurrences and one variable vertex a literal.
-    forEachStretch(lo, hi, workersFor(hi - lo, stretchNum, 16), [&](size_t first, size_t last, int) {
-      std::vector<uint32_t> end(size_t{1} << kBucketShift);
-      for (size_t b = first; b < last; ++b) {
-        const auto low = static_cast<int32_t>(b << kBucketShift);
-        const auto high = static_cast<int32_t>(
-            std::min<size_t>((b + 1) << kBucketShift, static_cast<size_t>(literals)));
-        if (low >= high) continue;
-        std::fill(end.begin(), end.begin() + (high - low), 0);
-        for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-          ++end[pairs[k - base].literal - low];
-        }
-        auto start = static_cast<uint32_t>(bucketStart[b] + static_cast<size_t>(low));
-        for (int32_t u = low; u < high; ++u) {
-          offsets[u] = start;
-          start += 1 + end[u - low];
-          end[u - low] = start;
-        }
-        for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
-          nb[--end[pairs[k - base].literal - low]] = pairs[k - base].neighbour;
-        }
-        for (int32_t u = low; u < high; ++u) {
-          const int32_t var = u < n ? u + 1 : u - n + 1;
-          nb[offsets[u]] = firstVariable + var - 1;
-        }
-      }
-    });
+    forEachStretch(
+        lo, hi, workersFor(hi - lo, stretchNum, 16), [&](size_t first, size_t last, int) {
+          std::vector<uint32_t> end(size_t{1} << kBucketShift);
+          for (size_t b = first; b < last; ++b) {
+            const auto low = static_cast<int32_t>(b << kBucketShift);
+            const auto high = static_cast<int32_t>(
+                std::min<size_t>((b + 1) << kBucketShift, static_cast<size_t>(literals)));
+            if (low >= high) continue;
+            std::fill(end.begin(), end.begin() + (high - low), 0);
+            for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+              ++end[pairs[k - base].literal - low];
+            }
+            auto start = static_cast<uint32_t>(bucketStart[b] + static_cast<size_t>(low));
+            for (int32_t u = low; u < high; ++u) {
+              offsets[u] = start;
+              start += 1 + end[u - low];
+              end[u - low] = start;
+            }
+            for (size_t k = bucketStart[b]; k < bucketStart[b + 1]; ++k) {
+              nb[--end[pairs[k - base].literal - low]] = pairs[k - base].neighbour;
+            }
+            for (int32_t u = low; u < high; ++u) {
+              const int32_t var = u < n ? u + 1 : u - n + 1;
+              nb[offsets[u]] = firstVariable + var - 1;
+            }
+          }
+        });
   }
   pairs = {};
   for (int32_t var = 1; var <= n; ++var) {

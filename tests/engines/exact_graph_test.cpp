@@ -2,7 +2,6 @@
 // literals and clauses, binary clauses as edges, colours of unused
 // variables, and the CSR invariants on a range of formulas.
 #include "graph/exact_graph.hpp"
-#include "graph/parallel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/parallel.hpp"
 #include "test_formulas.hpp"
 
 namespace symbreak {
@@ -162,7 +162,8 @@ TEST(ExactGraphLayout, ListsInTheOrderOfADirectConstruction) {
       Result<ExactGraph> g = buildExactGraph(f, threads);
       ASSERT_TRUE(g.ok());
       EXPECT_EQ(g->offsets, direct.offsets) << vars << " variables, " << threads << " threads";
-      EXPECT_EQ(g->neighbours, direct.neighbours) << vars << " variables, " << threads << " threads";
+      EXPECT_EQ(g->neighbours, direct.neighbours)
+          << vars << " variables, " << threads << " threads";
     }
   }
 }

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "../families/family_io.hpp"
 #include "families/block_symmetry.hpp"
 #include "families/rng.hpp"
-#include "../families/family_io.hpp"
 #include "graph/exact_graph.hpp"
 #include "test_formulas.hpp"
 
