@@ -32,6 +32,20 @@ std::string usageText() {
          "Exit status: 0 done, 1 error, 2 usage error.\n";
 }
 
+namespace {
+
+// A decimal number without a sign in front; nothing when there is none or
+// it does not fit.
+std::optional<unsigned long long> wholeNumber(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-') return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
 Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
   CommandLine cl;
   bool haveInput = false;
@@ -82,23 +96,17 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
     } else if (arg == "--max-positions") {
       auto v = value();
       if (!v) return needsValue(arg);
-      char* end = nullptr;
-      errno = 0;
-      unsigned long long n = std::strtoull(v->c_str(), &end, 10);
-      if (v->empty() || *end != '\0' || errno != 0 || (*v)[0] == '-') {
-        return usage("--max-positions needs a whole number, not '" + *v + "'");
-      }
-      cl.options.maxPositions = n;
+      std::optional<unsigned long long> n = wholeNumber(*v);
+      if (!n) return usage("--max-positions needs a whole number, not '" + *v + "'");
+      cl.options.maxPositions = *n;
     } else if (arg == "--threads") {
       auto v = value();
       if (!v) return needsValue(arg);
-      char* end = nullptr;
-      errno = 0;
-      long n = std::strtol(v->c_str(), &end, 10);
-      if (v->empty() || *end != '\0' || errno != 0 || n < 1 || n > 256) {
+      std::optional<unsigned long long> n = wholeNumber(*v);
+      if (!n || *n < 1 || *n > 256) {
         return usage("--threads needs a whole number from 1 to 256, not '" + *v + "'");
       }
-      cl.options.threads = static_cast<int>(n);
+      cl.options.threads = static_cast<int>(*n);
     } else if (arg == "--order") {
       auto v = value();
       if (!v) return needsValue(arg);

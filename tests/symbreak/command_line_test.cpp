@@ -28,6 +28,8 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   EXPECT_EQ(parse({"--help"})->action, CommandLine::Action::Help);
   EXPECT_EQ(parse({"f.cnf", "--version"})->action, CommandLine::Action::Version);
   EXPECT_EQ(parse({"f.cnf"})->options.order, Order::Chosen);
+  EXPECT_EQ(parse({"f.cnf"})->options.threads, 0);
+  EXPECT_EQ(parse({"--threads", "3", "f.cnf"})->options.threads, 3);
   EXPECT_EQ(parse({"--order", "natural", "f.cnf"})->options.order, Order::Natural);
   EXPECT_EQ(parse({"--order=chosen", "f.cnf"})->options.order, Order::Chosen);
 }
@@ -71,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"bad_max_positions",
                   {"--max-positions", "-3", "f.cnf"},
                   "--max-positions needs a whole number, not '-3'"},
+        UsageCase{"zero_threads",
+                  {"--threads", "0", "f.cnf"},
+                  "--threads needs a whole number from 1 to 256, not '0'"},
+        UsageCase{"too_many_threads",
+                  {"--threads=257", "f.cnf"},
+                  "--threads needs a whole number from 1 to 256, not '257'"},
         UsageCase{"output_and_stdout",
                   {"-o", "x.cnf", "--stdout", "f.cnf"},
                   "-o and --stdout exclude each other"}),
