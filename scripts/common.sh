@@ -5,7 +5,7 @@ SYMBREAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SYMBREAK_PACKAGES=(
   g++ cmake make pkg-config libgtest-dev
-  zlib1g-dev liblzma-dev libbz2-dev gzip xz-utils bzip2
+  zlib1g-dev liblzma-dev libbz2-dev libzstd-dev gzip xz-utils bzip2 zstd
   libbliss-dev libnauty2-dev
   gap gap-grape
   cadical minisat picosat
