@@ -371,7 +371,7 @@ Result<int> anonymousFile() {
 }  // namespace
 
 Result<std::unique_ptr<ByteSource>> openByteSource(const std::string& path) {
-  Result<std::unique_ptr<InputFile>> input = InputFile::open(path);
+  Result<std::unique_ptr<InputFile>> input = InputFile::open(path, false);
   if (!input) return input.error();
   return std::unique_ptr<ByteSource>(std::move(input.value()));
 }
