@@ -40,16 +40,16 @@ struct OptionSpec {
 const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table = {
       {"-o", "--output", "FILE",
-       "write the Sym formula to FILE (compressed if FILE ends in .gz,\n"
-       ".xz or .bz2); no other file unless asked for",
+       "write the Sym formula to FILE (compressed if FILE\n"
+       "ends in .gz, .xz or .bz2); no other file unless asked",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option -o needs a value");
          cl.output = v;
          return std::nullopt;
        }},
       {nullptr, "--stdout", nullptr,
-       "write the Sym formula to standard output (nothing else goes\n"
-       "there); no other file unless asked for",
+       "write the Sym formula to standard output (nothing\n"
+       "else goes there); no other file unless asked",
        [](CommandLine& cl, const std::string&) -> Status {
          cl.toStdout = true;
          return std::nullopt;
@@ -67,8 +67,8 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--detect-only", nullptr,
-       "find and certify the symmetries, print the statistics, write no\n"
-       "formula (the generator list only with --generators)",
+       "find and certify the symmetries, print the statistics;\n"
+       "write no formula (the generators only with --generators)",
        [](CommandLine& cl, const std::string&) -> Status {
          cl.detectOnly = true;
          return std::nullopt;
@@ -81,8 +81,8 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--time-limit", "S",
-       "stop detection after S seconds and break with the generators\n"
-       "found (0: no limit, the default)",
+       "stop detection after S seconds and break with the\n"
+       "generators found (0: no limit, the default)",
        [](CommandLine& cl, const std::string& v) -> Status {
          char* end = nullptr;
          errno = 0;
@@ -98,7 +98,8 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--max-positions", "N",
-       "compare at most N positions per generator (0: all, the default)",
+       "compare at most N positions per generator\n"
+       "(0: all, the default)",
        [](CommandLine& cl, const std::string& v) -> Status {
          std::optional<unsigned long long> n = wholeNumber(v);
          if (!n) return usage("--max-positions needs a whole number, not '" + v + "'");
@@ -106,10 +107,10 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--order", "O",
-       "chosen (default): one order of the literals chosen from the\n"
-       "symmetries, interchangeable rows sorted completely;\n"
-       "natural: variables 1..n as numbered, one chain per generator\n"
-       "(lexiguard's clauses)",
+       "chosen (default): one order of the literals chosen\n"
+       "from the symmetries, interchangeable rows sorted\n"
+       "completely; natural: variables 1..n as numbered, one\n"
+       "chain per generator (lexiguard's clauses)",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v == "chosen") {
            cl.options.order = Order::Chosen;
@@ -121,8 +122,9 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--threads", "N",
-       "threads for building and refining the graph (0: the default,\n"
-       "the processors there are, at most 4); the output is the same",
+       "threads for building and refining the graph (0: the\n"
+       "default, the processors there are, at most 4); the\n"
+       "output is the same with any number",
        [](CommandLine& cl, const std::string& v) -> Status {
          std::optional<unsigned long long> n = wholeNumber(v);
          if (!n || *n > 256) {
