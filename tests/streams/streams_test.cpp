@@ -185,3 +185,37 @@ TEST(StreamsSymbreak, AnInputThatChangesWhileReadIsNotCopied) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through a pipe as from the file, on every family: the same bytes, and the
+// solver's answer on the result is its answer on the input.
+TEST(StreamsFamilies, PipedResultIsTheFileResultAndKeepsTheAnswer) {
+  const std::vector<std::vector<std::string>> families = {
+      {"pigeonhole", "6"},           {"pigeonhole", "5", "5"},
+      {"clique-colouring", "4"},     {"clique-colouring", "5", "5"},
+      {"tseitin", "12", "1"},        {"tseitin", "12", "1", "sat"},
+      {"channel-routing", "8", "1"}, {"random3sat", "40", "150", "2"},
+      {"block-b", "60", "200", "3"}, {"block-v", "60", "200", "3"},
+  };
+  TempDir dir;
+  for (const auto& family : families) {
+    std::vector<std::string> args = {program("gencnf")};
+    args.insert(args.end(), family.begin(), family.end());
+    testsupport::Run f = testsupport::run(args);
+    ASSERT_EQ(f.status, 0) << family[0];
+    spit(dir / "f.cnf", f.out);
+    testsupport::Run fromFile =
+        testsupport::run({program("symbreak"), "-q", "--stdout", dir / "f.cnf"});
+    testsupport::Run piped =
+        shell(dir, "cat f.cnf | " + program("symbreak") + " -q - --stdout > piped.cnf");
+    ASSERT_EQ(fromFile.status, 0) << family[0] << fromFile.err;
+    ASSERT_EQ(piped.status, 0) << family[0] << piped.err;
+    EXPECT_EQ(slurp(dir / "piped.cnf"), fromFile.out) << family[0];
+    EXPECT_EQ(testsupport::solve("cadical", dir / "piped.cnf"),
+              testsupport::solve("cadical", dir / "f.cnf"))
+        << family[0] << " " << family[1];
+  }
+}
+
+}  // namespace
