@@ -1,8 +1,6 @@
 // symbreak: one command from a CNF file to its symmetry-broken formula --
 // read, build the exact graph, find and certify its symmetries with an
 // embedded engine, add lex-leader clauses, write.
-#include "symbreak/symbreak.hpp"
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -11,8 +9,10 @@
 #include <cstdio>
 #include <new>
 
+#include "symbreak/breaking.hpp"
 #include "symbreak/command_line.hpp"
 #include "symbreak/progress.hpp"
+#include "symbreak/version.hpp"
 #include "symbreak/write_results.hpp"
 
 using namespace symbreak;
@@ -33,7 +33,8 @@ static int run(int argc, char** argv) {
     return 2;
   }
   if (cl->action == CommandLine::Action::Help) return std::printf("%s", usageText().c_str()) < 0;
-  if (cl->action == CommandLine::Action::Version) return std::printf("%s\n", kVersion) < 0;
+  if (cl->action == CommandLine::Action::Version)
+    return std::printf("symbreak %s\n", kVersionNumber) < 0;
 
   auto start = std::chrono::steady_clock::now();
   auto file = openByteSource(cl->input);

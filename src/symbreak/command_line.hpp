@@ -27,6 +27,4 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args);
 
 std::string usageText();
 
-inline constexpr const char* kVersion = "symbreak 0.1.0";
-
 }  // namespace symbreak
