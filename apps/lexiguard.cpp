@@ -15,7 +15,7 @@
 #include "reading/byte_source.hpp"
 #include "reading/cnf_header.hpp"
 #include "reading/dimacs_reader.hpp"
-#include "version.hpp"
+#include "symbreak/version.hpp"
 
 using namespace symbreak;
 

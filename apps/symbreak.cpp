@@ -1,8 +1,6 @@
 // symbreak: one command from a CNF file to its symmetry-broken formula --
 // read, build the exact graph, find and certify its symmetries with an
 // embedded engine, add lex-leader clauses, write.
-#include "symbreak/symbreak.hpp"
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -11,10 +9,11 @@
 #include <cstdio>
 #include <new>
 
+#include "symbreak/breaking.hpp"
 #include "symbreak/command_line.hpp"
 #include "symbreak/progress.hpp"
+#include "symbreak/version.hpp"
 #include "symbreak/write_results.hpp"
-#include "version.hpp"
 
 using namespace symbreak;
 

@@ -15,7 +15,7 @@
 #include "output/output_buffer.hpp"
 #include "reading/byte_source.hpp"
 #include "reading/dimacs_reader.hpp"
-#include "version.hpp"
+#include "symbreak/version.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //   build/examples/break_in_process FILE.cnf | cadical
 #include <cstdio>
 
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 using namespace symbreak;
 

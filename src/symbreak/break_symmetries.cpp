@@ -6,7 +6,7 @@
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
 #include "graph/parallel.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace symbreak {
 namespace {

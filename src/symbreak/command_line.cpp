@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "version.hpp"
+#include "symbreak/version.hpp"
 
 namespace symbreak {
 namespace {

@@ -13,7 +13,7 @@
 #include "reading/error.hpp"
 #include "reading/formula.hpp"
 #include "symbreak/command_line.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace symbreak {
 
