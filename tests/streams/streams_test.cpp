@@ -4,7 +4,9 @@
 // formula must hold the input's clauses -- not only a problem line that
 // counts them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,42 @@ TEST(StreamsFamilies, PipedResultIsTheFileResultAndKeepsTheAnswer) {
               testsupport::solve("cadical", dir / "f.cnf"))
         << family[0] << " " << family[1];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A formula in a folder the user may not write to: --stdout and -o
+// elsewhere work, and the default (files beside the input) fails cleanly.
+// As root permissions do not bind, so the runs drop to the user nobody.
+TEST(ReadOnlyFolder, StdoutAndOutputElsewhereWork) {
+  TempDir dir;
+  const std::string ro = dir / "read only";
+  const std::string out = dir / "out";
+  std::filesystem::create_directory(ro);
+  std::filesystem::create_directory(out);
+  spit(ro + "/f.cnf", untidyPigeonhole());
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (testsupport::run({"setpriv", "--version"}).status != 0) GTEST_SKIP() << "no setpriv";
+    as = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+  }
+  ASSERT_EQ(shell(dir, "chmod 755 . && chmod 555 'read only' && chmod 777 out").status, 0);
+  const std::string s = as + program("symbreak") + " -q ";
+  testsupport::Run r = shell(dir, s + "--stdout 'read only/f.cnf' > stdout.cnf");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = shell(dir, s + "-o out/f.sym.cnf 'read only/f.cnf'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(dir / "stdout.cnf"), slurp(out + "/f.sym.cnf"));
+  EXPECT_EQ(testsupport::solve("minisat", out + "/f.sym.cnf"), 20);
+  r = shell(dir, s + "'read only/f.cnf'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+  shell(dir, "chmod 755 'read only'");
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(ro)) entries += e.exists();
+  EXPECT_EQ(entries, 1u) << "nothing left beside the input";
 }
 
 }  // namespace
