@@ -4,11 +4,11 @@
 SYMBREAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SYMBREAK_PACKAGES=(
-  g++ cmake make pkg-config libgtest-dev
+  g++ clang cmake make pkg-config libgtest-dev
   zlib1g-dev liblzma-dev libbz2-dev gzip xz-utils bzip2
   libbliss-dev libnauty2-dev
   gap gap-grape
-  cadical minisat picosat
+  cadical libcadical-dev minisat picosat
 )
 
 # For scripts/fuzz only: clang with its libFuzzer and sanitizer runtimes.
@@ -30,10 +30,20 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...] [--target TARGET...]
 build() {
   local dir="$1"
   shift
-  cmake -S "$SYMBREAK_ROOT" -B "$SYMBREAK_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$SYMBREAK_ROOT/$dir" -j "$(nproc)" >&2
+  local configure=() targets=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then
+      targets+=(--target "$2")
+      shift 2
+    else
+      configure+=("$1")
+      shift
+    fi
+  done
+  cmake -S "$SYMBREAK_ROOT" -B "$SYMBREAK_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "${configure[@]}" >/dev/null
+  cmake --build "$SYMBREAK_ROOT/$dir" -j "$(nproc)" "${targets[@]}" >&2
 }
