@@ -30,6 +30,10 @@ foreach(lib IN LISTS SYMBREAK_LINK_LIBRARIES)
   string(REGEX REPLACE "^lib" "" name ${name})
   string(APPEND SYMBREAK_PC_LIBS " -l${name}")
 endforeach()
+# Paths relative to the file's own folder, so the package may be moved
+# (cmake --install --prefix anywhere).
+file(RELATIVE_PATH SYMBREAK_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
+     ${CMAKE_INSTALL_PREFIX})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/symbreak.pc.in ${PROJECT_BINARY_DIR}/package/symbreak.pc
                @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/symbreak.pc

@@ -14,10 +14,10 @@ SYMBREAK_RUN_PACKAGES=(
 # reference chain and --engine gap), the solvers, the compression tools.
 SYMBREAK_PACKAGES=(
   "${SYMBREAK_RUN_PACKAGES[@]}"
-  libgtest-dev
+  clang libgtest-dev
   gzip xz-utils bzip2 zstd
   gap gap-grape
-  cadical minisat picosat
+  cadical libcadical-dev minisat picosat
 )
 
 # For scripts/fuzz only: clang with its libFuzzer and sanitizer runtimes.
@@ -39,14 +39,24 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-# build DIR [cmake options...]: configures and builds; the tests only when
-# the options ask for them (-DSYMBREAK_TESTS=ON).
+# build DIR [cmake options...] [--target TARGET...]: configures and builds;
+# the tests only when the options ask for them (-DSYMBREAK_TESTS=ON).
 build() {
   local dir="$1"
   shift
+  local configure=() targets=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then
+      targets+=(--target "$2")
+      shift 2
+    else
+      configure+=("$1")
+      shift
+    fi
+  done
   cmake -S "$SYMBREAK_ROOT" -B "$SYMBREAK_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release \
-    -DSYMBREAK_TESTS=OFF "$@" >/dev/null
-  cmake --build "$SYMBREAK_ROOT/$dir" -j "$(nproc)" >&2
+    -DSYMBREAK_TESTS=OFF "${configure[@]}" >/dev/null
+  cmake --build "$SYMBREAK_ROOT/$dir" -j "$(nproc)" "${targets[@]}" >&2
 }
 
 # quiet_build DIR [cmake options...]: the same, printing the build's output

@@ -48,6 +48,9 @@ symbreak_cnf* symbreak_from_literals(int32_t variables, const int32_t* literals,
                                      char** error);
 int32_t symbreak_cnf_variables(const symbreak_cnf* cnf);
 size_t symbreak_cnf_clause_count(const symbreak_cnf* cnf);
+/* Clause i (0-based) of the formula: *size literals, no 0; the pointer lives
+ * as long as `cnf`. */
+const int32_t* symbreak_cnf_clause(const symbreak_cnf* cnf, size_t i, size_t* size);
 void symbreak_free_cnf(symbreak_cnf* cnf);
 
 /* Options, with the defaults of the symbreak program until set. The setters

@@ -79,6 +79,12 @@ size_t symbreak_cnf_clause_count(const symbreak_cnf* cnf) {
   return cnf->cnf.clauseCount();
 }
 
+const int32_t* symbreak_cnf_clause(const symbreak_cnf* cnf, size_t i, size_t* size) {
+  const std::span<const int32_t> clause = cnf->cnf.clause(i);
+  *size = clause.size();
+  return clause.data();
+}
+
 void symbreak_free_cnf(symbreak_cnf* cnf) {
   delete cnf;
 }
