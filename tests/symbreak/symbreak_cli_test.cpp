@@ -156,15 +156,23 @@ TEST(Cli, OutputThroughALinkOrIntoAPipeKeepsThePath) {
 
   const std::string pipe = dir / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  // Held open for writing until symbreak is done, so the reader never waits
-  // for a writer that might not come, and sees the end only after it.
-  const int hold = ::open(pipe.c_str(), O_RDWR);
+  // The reading end is open before symbreak starts, so what it writes is
+  // never lost to a pipe nobody has open; a writer end held until symbreak
+  // is done keeps the end of the data from coming early.
+  const int readEnd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  const int hold = ::open(pipe.c_str(), O_WRONLY);
   ASSERT_GE(hold, 0);
+  ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
   std::string received;
-  std::thread reader([&] { received = slurp(pipe); });
+  std::thread reader([&] {
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(readEnd, chunk, sizeof chunk)) > 0;) received.append(chunk, n);
+  });
   testsupport::Run r = symbreak({"-q", "-o", pipe, cnf});
   ::close(hold);
   reader.join();
+  ::close(readEnd);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
   EXPECT_EQ(received, sym);
