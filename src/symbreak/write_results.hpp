@@ -7,8 +7,8 @@
 
 #include "reading/error.hpp"
 #include "reading/formula.hpp"
-#include "symbreak/command_line.hpp"
 #include "symbreak/breaking.hpp"
+#include "symbreak/command_line.hpp"
 
 namespace symbreak {
 
