@@ -21,15 +21,16 @@
 // the input on the input's variables.
 //
 // Errors are values: Result<T> holds a T or an Error (file, line, message).
-// Nothing here prints, exits or reads the environment (TMPDIR aside, for
-// the GAP engine's files). The only exception any call throws is
-// std::bad_alloc when memory runs out.
+// Nothing here prints, exits or reads the environment (but for the GAP
+// engine, which finds gap on PATH and writes its files under TMPDIR). The
+// only exception any call throws is std::bad_alloc when memory runs out.
 //
 // Threads: every call may run in several threads at once on different
 // objects; a Cnf is never changed after it is made, so one Cnf may be
-// broken by several threads at once too. Two nauty or Traces searches with
-// a time limit run one after the other (nauty has one stop switch for the
-// whole process); everything else runs side by side.
+// broken by several threads at once too. A nauty or Traces search with a
+// time limit runs alone among the nauty and Traces searches (nauty has one
+// stop switch for the whole process): it waits for those running, and
+// those started meanwhile wait for it. Everything else runs side by side.
 //
 // The C interface, for C solvers and foreign-function callers, is
 // symbreak.h.
@@ -63,10 +64,12 @@ class Cnf {
   // file that cannot be read or is no DIMACS CNF, with the line of the
   // first fault.
   static Result<Cnf> read(const std::string& path);
-  // DIMACS text in memory; `name` is the file name errors give.
+  // DIMACS text in memory, as read() reads a file; `name` is the file name
+  // errors give.
   static Result<Cnf> parse(std::string_view dimacs, const std::string& name = "formula");
   // Clauses as a solver's add() takes them: literals, each clause ended by
-  // a 0, over variables 1..variables. Fails on a literal beyond
+  // a 0, over variables 1..variables; copied, in time linear in their
+  // number. Fails on a literal beyond
   // `variables`, on a last clause without its 0, or past 2^32 literals.
   static Result<Cnf> fromLiterals(int32_t variables, std::span<const int32_t> literals);
 

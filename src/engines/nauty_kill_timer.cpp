@@ -5,6 +5,7 @@
 #include "engines/nauty_kill_timer.hpp"
 
 #include <chrono>
+#include <system_error>
 
 #include "nauty.h"
 
@@ -32,12 +33,17 @@ NautyKillTimer::NautyKillTimer(bool nautySearch, double seconds) {
   exclusive_ = std::unique_lock(killRequestLock());
   setKillRequest(0);
   const auto limit = std::chrono::duration<double>(seconds);
-  watcher_ = std::thread([this, limit] {
-    std::unique_lock lock(mutex_);
-    if (wake_.wait_for(lock, limit, [this] { return stopped_; })) return;
-    fired_ = true;
-    setKillRequest(1);
-  });
+  try {
+    watcher_ = std::thread([this, limit] {
+      std::unique_lock lock(mutex_);
+      if (wake_.wait_for(lock, limit, [this] { return stopped_; })) return;
+      fired_ = true;
+      setKillRequest(1);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the search runs unwatched, and the limit is
+    // checked only between the searches of the components.
+  }
 }
 
 bool NautyKillTimer::fired() {

@@ -12,8 +12,8 @@
 #include "reading/byte_source.hpp"
 #include "reading/error.hpp"
 #include "reading/formula.hpp"
-#include "symbreak/command_line.hpp"
 #include "symbreak/breaking.hpp"
+#include "symbreak/command_line.hpp"
 
 namespace symbreak {
 
