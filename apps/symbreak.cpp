@@ -35,6 +35,7 @@ static int run(int argc, char** argv) {
   if (cl->action == CommandLine::Action::Help) return std::printf("%s", usageText().c_str()) < 0;
   if (cl->action == CommandLine::Action::Version) return std::printf("%s\n", kVersion) < 0;
 
+  if (Status clash = checkOutputNames(cl.value())) return fail(*clash);
   auto start = std::chrono::steady_clock::now();
   auto file = openByteSource(cl->input);
   if (!file) return fail(Error{"", 0, "cannot open " + file.error().text()});

@@ -264,8 +264,9 @@ Result<Detection> detectWithGap(const ExactGraph& graph, const DetectOptions& op
       readGeneratorList(*source.value(), gensPath, graph.varsNum, [](std::string_view) {});
   if (!list) return list.error();
 
-  for (LiteralMap& map : list->generators) {
-    if (map.pairs.empty()) continue;
+  for (size_t i = 0; i < list->generators.size(); ++i) {
+    LiteralMap& map = list->generators[i];
+    if (map.pairs.empty() || !list->malformed[i].empty()) continue;
     std::sort(map.pairs.begin(), map.pairs.end(), [&](const auto& a, const auto& b) {
       return literalVertex(a.first, graph.varsNum) < literalVertex(b.first, graph.varsNum);
     });

@@ -1,8 +1,11 @@
 // The output step of symbreak and its statistics.
 #include "symbreak/write_results.hpp"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +29,7 @@ Status writeResults(const CommandLine& cl, const Formula& formula, const Breakin
     if (!file) return cannotWrite(file.error());
     files.push_back(std::move(file.value()));
   }
-  writeGeneratorFile(files[0]->out(), b.generators, formula.varsNum);
+  writeGeneratorFile(files[0]->out(), b.generators, formula.varsNum, b.unusedVariables);
   writeSymOnly(files[1]->out(), b.sbp.clauses, b.sbp.nextVar);
 
   auto cnf = openByteSource(in);
@@ -44,11 +47,40 @@ Status writeResults(const CommandLine& cl, const Formula& formula, const Breakin
     }
     files.push_back(std::move(sym.value()));
   }
-  for (auto& file : files) {
-    if (Status err = file->close()) return cannotWrite(*err);
-  }
-  for (auto& file : files) {
-    if (Status err = file->commit()) return cannotWrite(*err);
+  if (Status err = AtomicFile::commitAll(files)) return cannotWrite(*err);
+  return std::nullopt;
+}
+
+Status checkOutputNames(const CommandLine& cl) {
+  const std::string& in = cl.input;
+  std::vector<std::pair<std::string, const char*>> outputs = {
+      {in + ".txt", "the generator file"}, {in + ".SymOnly.cnf", "the SymOnly file"}};
+  if (!cl.toStdout) outputs.emplace_back(cl.output.value_or(in + ".Sym.cnf"), "the Sym file");
+  // Names are compared as the folders they resolve to plus the last
+  // component, and existing files also by device and inode (a hard link).
+  auto key = [](const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
+    return ec ? std::filesystem::path(name).lexically_normal().string() : p.string();
+  };
+  auto sameFile = [&](const std::string& a, const std::string& b) {
+    if (key(a) == key(b)) return true;
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  };
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [name, what] = outputs[i];
+    if (sameFile(name, in)) {
+      return Error{"", 0, "cannot write " + name + ": it is the input; choose another -o"};
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (sameFile(name, outputs[j].first)) {
+        return Error{"", 0,
+                     "cannot write " + name + ": it is also " + outputs[j].second +
+                         " of this run; choose another -o"};
+      }
+    }
   }
   return std::nullopt;
 }
@@ -66,6 +98,12 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   };
   line("variables", std::to_string(formula.varsNum));
   line("clauses", std::to_string(formula.clauses.size()));
+  if (b.duplicateClauses > 0) line("duplicate clauses", std::to_string(b.duplicateClauses));
+  if (!b.unusedVariables.empty()) {
+    int64_t unused = 0;
+    for (const VariableRange& r : b.unusedVariables) unused += int64_t{r.last} - r.first + 1;
+    line("unused variables", std::to_string(unused));
+  }
   line("graph vertices", std::to_string(b.graphVertices));
   line("graph edges", std::to_string(b.graphEdges));
   line("generators found", std::to_string(b.generatorsFound));
