@@ -1,9 +1,11 @@
 // lexiguard: a CNF formula and the generator list GAP printed for its graph
 // become lex-leader symmetry-breaking clauses, written beside the input as
 // FILE.Sym.cnf (formula plus clauses) and FILE.SymOnly.cnf (clauses alone).
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -13,7 +15,6 @@
 #include "generators/generator_list.hpp"
 #include "output/augmented_cnf.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/cnf_header.hpp"
 #include "reading/dimacs_reader.hpp"
 #include "symbreak/version.hpp"
 
@@ -22,6 +23,7 @@ using namespace symbreak;
 namespace {
 
 constexpr int SBPType = 8;  // the chained lex-leader construction, the only one
+constexpr const char* kNoVariableCount = "Didnt find Variable number.. error.. exit";
 
 struct Paths {
   std::string cnf, generators;
@@ -61,6 +63,67 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// lexiguard's own words for a formula without a usable problem line.
+bool noVariableCount(const Error& e) {
+  return e.message == kNoProblemLine || e.message == kClauseBeforeProblemLine ||
+         e.message.starts_with(kNegativeVariableCount);
+}
+
+void report(std::string_view line) {
+  std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stdout);
+}
+
+// The list's generators that are symmetries of the formula, each once; a
+// line for every one dropped, and for the unused variables' phase shifts
+// (which are symmetries of any formula whose clauses leave them out, and
+// are not broken).
+std::vector<LiteralMap> usableGenerators(GeneratorList& list, const Formula& formula) {
+  Certifier certifier(formula, list.generators);
+  std::vector<LiteralMap> certified;
+  std::map<std::vector<std::pair<Literal, Literal>>, size_t> seen;  // moved pairs -> number
+  for (size_t i = 0; i < list.generators.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    LiteralMap& g = list.generators[i];
+    if (!list.malformed[i].empty()) {
+      report("==> Dropped Generator " + number + ": " + list.malformed[i]);
+    } else if (Status why = certifier.certify(g)) {
+      report("==> Dropped Generator " + number + ": " + why->message);
+    } else {
+      std::vector<std::pair<Literal, Literal>> moved;
+      for (auto [from, to] : g.pairs) {
+        if (from != to) moved.emplace_back(from, to);
+      }
+      std::sort(moved.begin(), moved.end());
+      moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+      auto [it, fresh] = seen.emplace(std::move(moved), i + 1);
+      if (!fresh) {
+        report("==> Dropped Generator " + number + ": the same as generator " +
+               std::to_string(it->second));
+      } else {
+        certified.push_back(std::move(g));
+      }
+    }
+  }
+  for (const VariableRange& r : list.unusedPhaseShifts) {
+    const std::string range =
+        std::to_string(r.first) + (r.last != r.first ? ".." + std::to_string(r.last) : "");
+    if (r.last > formula.varsNum) {
+      report("==> Dropped Phase Shifts " + range + ": beyond the variable count " +
+             std::to_string(formula.varsNum));
+    } else if (int32_t used = formula.occurrences.firstIn(r.first, r.last)) {
+      report("==> Dropped Phase Shifts " + range + ": variable " + std::to_string(used) +
+             " occurs in a clause");
+    } else {
+      report("==> Phase Shifts of unused variables: " + range);
+    }
+  }
+  if (list.generators.empty() && list.unusedPhaseShifts.empty()) {
+    report("==> Warning: the generator list is empty; no clauses are added");
+  }
+  return certified;
+}
+
 }  // namespace
 
 static int run(int argc, char** argv) {
@@ -78,34 +141,20 @@ static int run(int argc, char** argv) {
   if (cnf.value()->isStream() && inSystemFolder(paths->cnf)) {
     return fail("Fail: Cant write beside a stream (" + paths->cnf + ")");
   }
-  Result<CnfHeader> header = readCnfHeader(*cnf.value());
-  if (!header) return fail(header.error().text());
-  auto clauses = cnf.value()->reread();
-  if (!clauses) return fail(clauses.error().text());
-  Result<Formula> formula = readClauses(*clauses.value(), paths->cnf);
+  Result<Formula> formula = readClauses(*cnf.value(), paths->cnf);
+  if (!formula && noVariableCount(formula.error())) return fail(kNoVariableCount);
   if (!formula) return fail(formula.error().text());
+  if (formula->varsNum < 1) return fail(kNoVariableCount);
 
   auto listFile = openByteSource(paths->generators);
   if (!listFile) return fail("Fail: Input File Open (" + paths->generators + ")");
-  auto report = [](std::string_view line) {
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-    std::fflush(stdout);
-  };
   Result<GeneratorList> list =
-      readGeneratorList(*listFile.value(), paths->generators, header->varsNum, report);
+      readGeneratorList(*listFile.value(), paths->generators, formula->varsNum, report);
   if (!list) return fail(list.error().text());
 
-  Certifier certifier(formula.value(), list->generators);
-  std::vector<LiteralMap> certified;
-  for (size_t i = 0; i < list->generators.size(); ++i) {
-    if (Status why = certifier.certify(list->generators[i])) {
-      report("==> Dropped Generator " + std::to_string(i + 1) + ": " + why->message);
-    } else {
-      certified.push_back(std::move(list->generators[i]));
-    }
-  }
+  std::vector<LiteralMap> certified = usableGenerators(list.value(), formula.value());
   auto reduced = reducePermutations(completePermutations(certified));
-  Result<SbpClauses> sbp = generateSbpClauses(reduced, header->varsNum);
+  Result<SbpClauses> sbp = generateSbpClauses(reduced, formula->varsNum);
   if (!sbp) return fail(sbp.error().text());
   auto lines = cnf.value()->reread();
   if (!lines) return fail("Fail: Cant read from " + paths->cnf);

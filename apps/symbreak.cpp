@@ -39,6 +39,7 @@ static int run(int argc, char** argv) {
     return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
   }
 
+  if (Status clash = checkOutputNames(cl.value())) return fail(*clash);
   auto start = std::chrono::steady_clock::now();
   auto file = InputFile::open(cl->input, !cl->detectOnly);
   if (!file) return fail(Error{"", 0, "cannot open " + file.error().text()});

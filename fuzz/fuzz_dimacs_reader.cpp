@@ -1,7 +1,6 @@
-// Fuzz target: the DIMACS reader and lexiguard's problem-line scan on any
-// bytes, from memory and, for inputs that begin like a gzip, xz or bzip2
-// file, also through the file path (so the decompressors are fuzzed too).
-// A formula that is read has every literal non-zero and within its count.
+// Fuzz target: the DIMACS reader on any bytes, from memory and, for inputs that begin like a gzip,
+// xz or bzip2 file, also through the file path (so the decompressors are fuzzed too). A formula
+// that is read has every literal non-zero and within its count.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 
 #include "invariants.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/cnf_header.hpp"
 #include "reading/dimacs_reader.hpp"
 
 using namespace symbreak;
@@ -42,9 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto source = stringSource(text);
   check(readClauses(*source, "fuzz.cnf"));
-  auto headerSource = stringSource(text);
-  Result<CnfHeader> header = readCnfHeader(*headerSource);
-  if (header) fuzzing::require(header->varsNum >= 1);
 
   if (compressedMagic(data, size)) {
     int fd = memfd_create("fuzz", 0);

@@ -1,6 +1,6 @@
 // Fuzz target: lexiguard's whole step sequence on a formula and a generator
 // list, the input split at its first NUL byte (formula before, list after):
-// problem line, clauses, generator list, certification, completion,
+// clauses, generator list, certification, completion,
 // reduction, clause generation and both result files (written to
 // /dev/null). Every certified generator must be a symmetry by an
 // independent check, and every added clause must use variables up to the
@@ -17,7 +17,6 @@
 #include "invariants.hpp"
 #include "output/augmented_cnf.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/cnf_header.hpp"
 #include "reading/dimacs_reader.hpp"
 
 using namespace symbreak;
@@ -29,28 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view gens =
       split == std::string_view::npos ? std::string_view{} : all.substr(split + 1);
 
-  auto headerSource = stringSource(cnf);
-  Result<CnfHeader> header = readCnfHeader(*headerSource);
-  if (!header) return 0;
   auto cnfSource = stringSource(cnf);
   Result<Formula> formula = readClauses(*cnfSource, "fuzz.cnf");
-  if (!formula) return 0;
+  if (!formula || formula->varsNum < 1) return 0;
   auto listSource = stringSource(gens);
   Result<GeneratorList> list =
-      readGeneratorList(*listSource, "fuzz.txt", header->varsNum, [](std::string_view) {});
+      readGeneratorList(*listSource, "fuzz.txt", formula->varsNum, [](std::string_view) {});
   if (!list) return 0;
 
   Certifier certifier(formula.value(), list->generators);
   std::vector<LiteralMap> certified;
-  for (const LiteralMap& map : list->generators) {
-    if (certifier.certify(map)) continue;
+  for (size_t i = 0; i < list->generators.size(); ++i) {
+    const LiteralMap& map = list->generators[i];
+    if (!list->malformed[i].empty() || certifier.certify(map)) continue;
     fuzzing::require(fuzzing::isSymmetry(map, formula->clauses));
     certified.push_back(map);
   }
   Result<SbpClauses> sbp =
-      generateSbpClauses(reducePermutations(completePermutations(certified)), header->varsNum);
+      generateSbpClauses(reducePermutations(completePermutations(certified)), formula->varsNum);
   if (!sbp) return 0;
-  fuzzing::require(sbp->nextVar >= header->varsNum);
+  fuzzing::require(sbp->nextVar >= formula->varsNum);
   fuzzing::requireLiteralsWithin(sbp->clauses, sbp->nextVar);
 
   int fd = open("/dev/null", O_WRONLY);

@@ -1,17 +1,18 @@
 // GAP with GRAPE on the exact graph. The graph goes into a GAP script in a
 // fresh mkdtemp() directory; `gap -q -b -A script` runs as a child process
-// (posix_spawnp with an argument vector, no shell, standard input from
+// (fork and execve with an argument vector, no shell, standard input from
 // /dev/null so an error cannot leave GAP waiting in a break loop, output into
-// a log file); the script prints the generators and the group order into two
-// files, which are read back once GAP has ended. The directory is removed
-// whatever happens. GAP prints nothing until the search ends, so a time limit
+// a log file, that directory as its TMPDIR, killed if symbreak dies); the
+// script prints the generators and the group order into two files, which
+// are read back once GAP has ended. The directory is removed whatever
+// happens. GAP prints nothing until the search ends, so a time limit
 // that passes kills it (its whole process group, GRAPE's helper programs
 // included) and leaves no generators.
 #include "engines/gap_engine.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,37 +173,81 @@ struct ChildOutcome {
   bool killed = false;  // the time limit passed
 };
 
-Result<ChildOutcome> runGap(const std::string& program, const std::string& script,
-                            const std::string& logPath, double timeLimitSeconds) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  const bool limited = timeLimitSeconds > 0;
-  if (limited) {
-    // Its own process group, so the whole group can be killed at the limit.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+// `program` as execvp would find it: a name with a slash as it is, else
+// the first executable of that name on PATH.
+std::string findProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t colon = dirs.find(':', from);
+    if (colon == std::string::npos) colon = dirs.size();
+    std::string dir = dirs.substr(from, colon - from);
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = colon + 1;
   }
+  return program;
+}
 
+// GAP runs with `tmpDir` as its TMPDIR (GRAPE's gaptempdir folders go there
+// and are removed with it) and dies with symbreak (PR_SET_PDEATHSIG), also
+// when it runs in a process group of its own, which a Ctrl-C does not reach.
+Result<ChildOutcome> runGap(const std::string& program, const std::string& script,
+                            const std::string& logPath, const std::string& tmpDir,
+                            double timeLimitSeconds) {
+  const bool limited = timeLimitSeconds > 0;
+  const std::string path = findProgram(program);
   std::vector<std::string> args = {program, "-q", "-b", "-A", script};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    return Error{program, 0, std::string("cannot run GAP: ") + std::strerror(spawned)};
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
   }
+  env.push_back("TMPDIR=" + tmpDir);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
+  // The child reports a failed exec through a pipe that the exec closes.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    return Error{program, 0, std::string("cannot run GAP: ") + std::strerror(errno)};
+  }
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {  // only async-signal-safe calls until the exec
+    ::close(report[0]);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // symbreak is gone already
+    if (limited) ::setpgid(0, 0);             // its own group, killed whole at the limit
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in >= 0 && log >= 0 && ::dup2(in, 0) == 0 && ::dup2(log, 1) == 1 && ::dup2(log, 2) == 2) {
+      ::execve(path.c_str(), argv.data(), envp.data());
+    }
+    const int err = errno;
+    (void)!::write(report[1], &err, sizeof err);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return Error{program, 0, std::string("cannot run GAP: ") + std::strerror(errno)};
+  }
+  int execError = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof execError)) {
+    int ignored;
+    while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    return Error{program, 0, std::string("cannot run GAP: ") + std::strerror(execError)};
+  }
   ChildOutcome outcome;
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration<double>(limited ? timeLimitSeconds : 0);
@@ -238,7 +283,8 @@ Result<Detection> detectWithGap(const ExactGraph& graph, const DetectOptions& op
   const std::string logPath = dir->file("gap.log");
   if (Status failed = writeScript(script, graph, dir.value())) return *failed;
 
-  Result<ChildOutcome> run = runGap(options.gapProgram, script, logPath, options.timeLimitSeconds);
+  Result<ChildOutcome> run =
+      runGap(options.gapProgram, script, logPath, dir->path(), options.timeLimitSeconds);
   if (!run) return run.error();
   Detection detection;
   if (run->killed) {
@@ -264,8 +310,9 @@ Result<Detection> detectWithGap(const ExactGraph& graph, const DetectOptions& op
       readGeneratorList(*source.value(), gensPath, graph.varsNum, [](std::string_view) {});
   if (!list) return list.error();
 
-  for (LiteralMap& map : list->generators) {
-    if (map.pairs.empty()) continue;
+  for (size_t i = 0; i < list->generators.size(); ++i) {
+    LiteralMap& map = list->generators[i];
+    if (map.pairs.empty() || !list->malformed[i].empty()) continue;
     std::sort(map.pairs.begin(), map.pairs.end(), [&](const auto& a, const auto& b) {
       return literalVertex(a.first, graph.varsNum) < literalVertex(b.first, graph.varsNum);
     });

@@ -5,24 +5,30 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "graph/mix.hpp"
 
 namespace symbreak {
 namespace {
 
-std::string clauseText(const std::vector<Literal>& lits) {
+std::string clauseText(std::span<const Literal> lits) {
   std::string text;
   for (Literal lit : lits) text += std::to_string(lit) + " ";
   return text + "0";
 }
 
-uint64_t hashOf(const std::vector<Literal>& sorted) {
-  uint64_t h = 0x9e3779b97f4a7c15ull ^ sorted.size();
-  for (Literal lit : sorted) {
-    h ^= static_cast<uint32_t>(lit);
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
-  }
+// One literal's share of a clause's hash. The hash of a set is the sum of
+// its members' shares, so the hash of a clause's image follows from the
+// clause's own hash and the few literals a generator moves in it.
+uint64_t shareOf(Literal lit) {
+  return mix(static_cast<uint64_t>(static_cast<uint32_t>(lit)) * 0x9e3779b97f4a7c15ull + 1);
+}
+
+uint64_t hashOf(const std::vector<Literal>& set) {
+  uint64_t h = 0;
+  for (Literal lit : set) h += shareOf(lit);
   return h;
 }
 
@@ -40,87 +46,134 @@ void normalize(std::vector<Literal>& lits) {
   lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
 }
 
+// The variables some generator moves, numbered 0..size()-1 in ascending
+// order: by a table when the largest of them is not far above the sizes at
+// hand, else by binary search in their sorted list (a formula over a few
+// variables near 2^31).
+class Scope {
+ public:
+  Scope() = default;
+  Scope(std::vector<int32_t> vars, size_t dense) : vars_(std::move(vars)) {
+    std::sort(vars_.begin(), vars_.end());
+    vars_.erase(std::unique(vars_.begin(), vars_.end()), vars_.end());
+    if (!vars_.empty() && static_cast<size_t>(vars_.back()) <= dense) {
+      table_.assign(static_cast<size_t>(vars_.back()) + 1, -1);
+      for (size_t i = 0; i < vars_.size(); ++i) table_[vars_[i]] = static_cast<int32_t>(i);
+    }
+  }
+  size_t size() const { return vars_.size(); }
+  // The number of var, or -1 when no generator moves it.
+  int64_t idOf(int32_t var) const {
+    if (vars_.empty() || var > vars_.back()) return -1;
+    if (!table_.empty()) return table_[var];
+    auto it = std::lower_bound(vars_.begin(), vars_.end(), var);
+    return *it == var ? it - vars_.begin() : -1;
+  }
+  // Occurrence lists are kept by literal: +v at 2 id(v), -v at 2 id(v) + 1;
+  // -1 for a literal whose variable is not moved.
+  int64_t slotOf(Literal lit) const {
+    const int64_t id = idOf(variableOf(lit));
+    return id < 0 ? -1 : 2 * id + (lit < 0);
+  }
+
+ private:
+  std::vector<int32_t> vars_;
+  std::vector<int32_t> table_;
+};
+
 }  // namespace
 
 struct Certifier::Index {
-  std::vector<char> inScope;  // by variable: moved by some generator
-  // Clauses touching the scope, by variable: occ[occStart[v] .. occStart[v+1]).
+  Scope scope;  // the variables moved by some generator
+  // The distinct clauses (as sets) touching the scope: the formula's clause,
+  // the set's hash and its size.
+  std::vector<uint32_t> clause;
+  std::vector<uint64_t> hash;
+  std::vector<uint32_t> size;
+  // Distinct clauses by literal: occ[occStart[slotOf(l)] .. occStart[slotOf(l)+1]).
   std::vector<uint64_t> occStart;
   std::vector<uint32_t> occ;
-  // Open addressing over the clauses in scope, as sets: slot -> clause + 1.
+  // Open addressing over the distinct clauses: slot -> distinct clause + 1.
   std::vector<uint32_t> slots;
-  std::vector<uint32_t> fingerprints;
   uint64_t mask = 0;
   // Scratch.
-  std::vector<uint32_t> stamp;  // by clause, for visiting each clause once
-  uint32_t round = 0;
+  std::vector<std::pair<uint32_t, Literal>> moved;  // (distinct clause, moved literal in it)
   std::vector<Literal> a, b;
+
+  // The distinct clause whose set is `set` (normalised, with hash h), or -1.
+  int64_t find(const ClauseList& clauses, const std::vector<Literal>& set, uint64_t h) {
+    for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
+      const uint32_t d = slots[s] - 1;
+      if (hash[d] != h || size[d] != set.size()) continue;
+      b.assign(clauses[clause[d]].begin(), clauses[clause[d]].end());
+      normalize(b);
+      if (b == set) return d;
+    }
+    return -1;
+  }
+  void insert(uint32_t d) {
+    uint64_t s = hash[d] & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = d + 1;
+  }
 };
 
 Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generators)
     : formula_(formula), index_(std::make_unique<Index>()) {
   Index& ix = *index_;
-  // Sized by the largest variable the generators move, not by the problem
-  // line's count.
-  const size_t varsNum = static_cast<size_t>(std::max(formula.varsNum, 0));
-  size_t n = 0;
-  for (const LiteralMap& map : generators) {
-    for (auto [from, to] : map.pairs) {
-      for (Literal lit : {from, to}) {
-        size_t var = static_cast<size_t>(variableOf(lit));
-        if (from != to && var <= varsNum) n = std::max(n, var);
-      }
-    }
-  }
-  if (n == 0) return;
-  ix.inScope.assign(n + 1, 0);
+  // Sized by the variables the generators move, not by the problem line's
+  // count.
+  std::vector<int32_t> moved;
   for (const LiteralMap& map : generators) {
     for (auto [from, to] : map.pairs) {
       if (from == to) continue;
       for (Literal lit : {from, to}) {
-        size_t var = static_cast<size_t>(variableOf(lit));
-        if (var >= 1 && var <= n) ix.inScope[var] = 1;
+        const int32_t var = variableOf(lit);
+        if (var >= 1 && var <= formula.varsNum) moved.push_back(var);
       }
     }
   }
-  auto inScope = [&](int32_t var) { return static_cast<size_t>(var) <= n && ix.inScope[var]; };
+  if (moved.empty()) return;
+  ix.scope = Scope(std::move(moved), 2 * formula.clauses.literalCount() + 65536);
+  auto inScope = [&](Literal lit) { return ix.scope.idOf(variableOf(lit)) >= 0; };
   const ClauseList& clauses = formula.clauses;
   if (clauses.size() >= UINT32_MAX) return;  // too many clauses to index: certify() refuses
-  // One pass over the formula finds the clauses touching the scope; only
-  // those are read again.
-  ix.occStart.assign(n + 2, 0);
-  std::vector<uint32_t> touching;
+  // One pass over the formula finds the clauses touching the scope and
+  // keeps one of each set; only those are read again.
+  size_t touching = 0;
   for (size_t c = 0; c < clauses.size(); ++c) {
-    bool touches = false;
-    for (Literal lit : clauses[c]) {
-      if (inScope(variableOf(lit))) {
-        ++ix.occStart[variableOf(lit) + 1];
-        touches = true;
-      }
-    }
-    if (touches) touching.push_back(static_cast<uint32_t>(c));
+    touching += std::any_of(clauses[c].begin(), clauses[c].end(), inScope);
   }
-  for (size_t v = 1; v <= n + 1; ++v) ix.occStart[v] += ix.occStart[v - 1];
-  ix.occ.resize(ix.occStart[n + 1]);
-  std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
   uint64_t capacity = 16;
-  while (capacity < touching.size() + touching.size() / 2 + 1) capacity *= 2;
+  while (capacity < touching + touching / 2 + 1) capacity *= 2;
   ix.slots.assign(capacity, 0);
-  ix.fingerprints.assign(capacity, 0);
   ix.mask = capacity - 1;
-  for (uint32_t c : touching) {
-    for (Literal lit : clauses[c]) {
-      if (inScope(variableOf(lit))) ix.occ[fill[variableOf(lit)]++] = c;
-    }
+  ix.occStart.assign(2 * ix.scope.size() + 1, 0);
+  for (size_t c = 0; c < clauses.size(); ++c) {
+    if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
     ix.a.assign(clauses[c].begin(), clauses[c].end());
     normalize(ix.a);
-    uint64_t h = hashOf(ix.a);
-    uint64_t slot = h & ix.mask;
-    while (ix.slots[slot] != 0) slot = (slot + 1) & ix.mask;
-    ix.slots[slot] = c + 1;
-    ix.fingerprints[slot] = static_cast<uint32_t>(h >> 32);
+    const uint64_t h = hashOf(ix.a);
+    if (ix.find(clauses, ix.a, h) >= 0) continue;  // the same set again
+    const auto d = static_cast<uint32_t>(ix.clause.size());
+    ix.clause.push_back(static_cast<uint32_t>(c));
+    ix.hash.push_back(h);
+    ix.size.push_back(static_cast<uint32_t>(ix.a.size()));
+    ix.insert(d);
+    for (Literal lit : ix.a) {
+      if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ++ix.occStart[slot + 1];
+    }
   }
-  ix.stamp.assign(clauses.size(), 0);
+  for (size_t s = 1; s < ix.occStart.size(); ++s) ix.occStart[s] += ix.occStart[s - 1];
+  ix.occ.resize(ix.occStart.back());
+  std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
+  for (uint32_t d = 0; d < ix.clause.size(); ++d) {
+    ix.a.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
+    normalize(ix.a);
+    for (Literal lit : ix.a) {
+      if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ix.occ[fill[slot]++] = d;
+    }
+  }
 }
 
 Certifier::~Certifier() = default;
@@ -203,43 +256,51 @@ Status Certifier::certify(const LiteralMap& map) {
   auto image = [&](Literal lit) { return imageIn(pairs, lit); };
   if (pairs.empty()) return std::nullopt;
 
-  // The clause set onto itself.
+  // The clause set onto itself. Each distinct clause touching a moved
+  // variable is met with the moved literals it holds; when their images
+  // are again among them, the clause maps onto itself, which costs the
+  // moved literals only (one long clause and many transpositions in it is
+  // the common case). Otherwise its image is looked up by hash and
+  // compared in full.
   Index& ix = *index_;
   const ClauseList& clauses = formula_.clauses;
-  if (++ix.round == 0) {
-    std::fill(ix.stamp.begin(), ix.stamp.end(), 0);
-    ix.round = 1;
-  }
+  ix.moved.clear();
   for (auto [from, to] : pairs) {
     if (from < 0) continue;  // each moved variable once, by its positive literal
-    if (static_cast<size_t>(from) >= ix.inScope.size() || !ix.inScope[from] ||
-        ix.occStart.empty()) {
+    if (ix.scope.idOf(from) < 0 || ix.occStart.empty()) {
       return refuse("moves a variable it was not indexed for");
     }
-    for (uint64_t k = ix.occStart[from]; k < ix.occStart[from + 1]; ++k) {
-      uint32_t c = ix.occ[k];
-      if (ix.stamp[c] == ix.round) continue;
-      ix.stamp[c] = ix.round;
-      ix.a.clear();
-      for (Literal lit : clauses[c]) ix.a.push_back(image(lit));
-      normalize(ix.a);
-      uint64_t h = hashOf(ix.a);
-      bool found = false;
-      for (uint64_t slot = h & ix.mask; ix.slots[slot] != 0; slot = (slot + 1) & ix.mask) {
-        if (ix.fingerprints[slot] != static_cast<uint32_t>(h >> 32)) continue;
-        auto candidate = clauses[ix.slots[slot] - 1];
-        ix.b.assign(candidate.begin(), candidate.end());
-        normalize(ix.b);
-        if (ix.b == ix.a) {
-          found = true;
-          break;
-        }
+    for (Literal lit : {from, -from}) {
+      const auto s = static_cast<size_t>(ix.scope.slotOf(lit));
+      for (uint64_t k = ix.occStart[s]; k < ix.occStart[s + 1]; ++k) {
+        ix.moved.emplace_back(ix.occ[k], lit);
       }
-      if (!found) {
-        std::vector<Literal> original(clauses[c].begin(), clauses[c].end());
-        return refuse("maps the clause \"" + clauseText(original) + "\" onto \"" +
-                      clauseText(ix.a) + "\", which is no clause of the formula");
-      }
+    }
+  }
+  std::sort(ix.moved.begin(), ix.moved.end());
+  for (size_t first = 0, last; first < ix.moved.size(); first = last) {
+    const uint32_t d = ix.moved[first].first;
+    for (last = first; last < ix.moved.size() && ix.moved[last].first == d; ++last) {
+    }
+    auto held = [&](Literal lit) {
+      return std::binary_search(ix.moved.begin() + first, ix.moved.begin() + last,
+                                std::make_pair(d, lit));
+    };
+    bool onto = true;
+    uint64_t h = ix.hash[d];
+    for (size_t k = first; k < last; ++k) {
+      const Literal lit = ix.moved[k].second, to = image(lit);
+      onto = onto && held(to);
+      h += shareOf(to) - shareOf(lit);
+    }
+    if (onto) continue;
+    const auto original = clauses[ix.clause[d]];
+    ix.a.clear();
+    for (Literal lit : original) ix.a.push_back(image(lit));
+    normalize(ix.a);
+    if (ix.find(clauses, ix.a, h) < 0) {
+      return refuse("maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(ix.a) +
+                    "\", which is no clause of the formula");
     }
   }
   return std::nullopt;

@@ -1,9 +1,12 @@
 // Certification: a generator is used only if it is a permutation of the
 // literals that respects negation and maps the clause set onto itself.
 // Clauses are compared as sets of literals and the formula as a set of
-// clauses, so repeated literals and repeated clauses change nothing. Only the
-// clauses that touch a variable some generator moves are indexed, and one
-// generator costs the clauses that touch the variables it moves.
+// clauses, so repeated literals and repeated clauses change nothing (a set
+// is indexed once however often it repeats). Only the clauses that touch a
+// variable some generator moves are indexed. One generator costs the
+// occurrences of the literals it moves, plus the length of each clause it
+// does not map onto itself: a transposition inside a clause of any length
+// costs two lookups.
 #pragma once
 
 #include <memory>

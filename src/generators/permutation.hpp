@@ -51,4 +51,17 @@ struct Permutation {
 
 using PermutationTable = std::vector<Permutation>;
 
+// Variables first..last (both included). The phase shifts of variables that
+// occur in no clause are symmetries of any formula; they are kept as ranges,
+// not one generator each, so a problem line may declare any number of them.
+struct VariableRange {
+  int32_t first = 0, last = 0;
+  bool operator==(const VariableRange&) const = default;
+};
+
+// The generator file's line for them, after the list and a comment to GAP:
+// "# phase shifts of unused variables: 3..9, 12" (a range or one variable,
+// ", " between them).
+inline constexpr const char* kUnusedPhaseShifts = "# phase shifts of unused variables:";
+
 }  // namespace symbreak

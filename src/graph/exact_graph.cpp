@@ -253,6 +253,16 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   if (Status bad = checkLiterals(formula)) return std::move(*bad);
   const ClauseList& clauses = formula.clauses;
   const int32_t n = formula.varsNum;
+  // The variables alone may pass the limit; vertex numbers are computed in
+  // 32 bits from here on, so that is refused before anything is counted.
+  if (3 * static_cast<uint64_t>(std::max(n, 0)) >
+      static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    return Error{formula.name, 0,
+                 "the exact graph would have at least " +
+                     std::to_string(3 * static_cast<uint64_t>(n)) +
+                     " vertices (3 per variable), more than the 2147483647 that vertex numbers "
+                     "allow"};
+  }
 
   const ClauseCensus census = takeCensus(clauses, n, workers);
   const std::vector<bool>& duplicate = census.duplicate;
@@ -271,6 +281,8 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
 
   ExactGraph graph;
   graph.varsNum = n;
+  graph.duplicateClauses =
+      static_cast<size_t>(std::count(duplicate.begin(), duplicate.end(), true));
   graph.clauseVertexNum = static_cast<int32_t>(clauseVertexNum);
   const int32_t literals = 2 * n;
   const int32_t firstClause = literals;
@@ -331,8 +343,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   std::vector<Occurrence> pairs(std::max(bucketStart[split], occurrences - bucketStart[split]));
   const int stretchNum = static_cast<int>(census.stretches.size());
   for (size_t h = 0; h < halves.size(); ++h) {
-    // Plain copies: clang 14 cannot capture structured bindings in a lambda.
-    const size_t lo = halves[h].first, hi = halves[h].second;
+    const size_t lo = halves[h].first, hi = halves[h].second;  // clang 14 captures no bindings
     const size_t base = bucketStart[lo];
     forEachStretch(0, census.stretches.size(), stretchNum, [&](size_t, size_t, int worker) {
       const ClauseCensus::Stretch& stretch = census.stretches[static_cast<size_t>(worker)];

@@ -78,8 +78,8 @@ Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf, const Form
   if (Status err = writeSym(sym.value()->out(), cnf, formula, sbp, nextVar)) return err;
   if (sym.value()->close()) return cantWrite(symName);
   if (symOnly.value()->close()) return cantWrite(symOnlyName);
-  if (sym.value()->commit()) return cantWrite(symName);
-  if (symOnly.value()->commit()) return cantWrite(symOnlyName);
+  const std::unique_ptr<AtomicFile> both[] = {std::move(sym.value()), std::move(symOnly.value())};
+  if (Status err = AtomicFile::commitAll(both)) return cantWrite(err->file);
   return std::nullopt;
 }
 

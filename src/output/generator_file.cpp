@@ -48,19 +48,30 @@ void writeCycles(OutputBuffer& out, const LiteralMap& map, int32_t varsNum,
 }  // namespace
 
 void writeGeneratorFile(OutputBuffer& out, const std::vector<LiteralMap>& generators,
-                        int32_t varsNum) {
+                        int32_t varsNum, std::span<const VariableRange> unused) {
   if (generators.empty()) {
     out.put("[  ]\n");
-    return;
+  } else {
+    std::vector<std::pair<int64_t, int64_t>> edges;
+    std::vector<bool> visited;
+    out.put("[ ");
+    for (size_t i = 0; i < generators.size(); ++i) {
+      if (i > 0) out.put(", ");
+      writeCycles(out, generators[i], varsNum, edges, visited);
+    }
+    out.put(" ]\n");
   }
-  std::vector<std::pair<int64_t, int64_t>> edges;
-  std::vector<bool> visited;
-  out.put("[ ");
-  for (size_t i = 0; i < generators.size(); ++i) {
-    if (i > 0) out.put(", ");
-    writeCycles(out, generators[i], varsNum, edges, visited);
+  if (unused.empty()) return;
+  out.put(kUnusedPhaseShifts);
+  for (size_t i = 0; i < unused.size(); ++i) {
+    out.put(i == 0 ? " " : ", ");
+    out.putInt(unused[i].first);
+    if (unused[i].last != unused[i].first) {
+      out.put("..");
+      out.putInt(unused[i].last);
+    }
   }
-  out.put(" ]\n");
+  out.put("\n");
 }
 
 }  // namespace symbreak

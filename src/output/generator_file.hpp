@@ -3,10 +3,12 @@
 // "[ (1,2)(4,5), (3,6) ]", each generator as its disjoint cycles, each cycle
 // starting at its smallest vertex, cycles ordered by that vertex, the
 // identity as "()", no generators as "[  ]". readGeneratorList reads it back
-// into the same maps.
+// into the same maps. The phase shifts of variables in no clause follow on
+// a line of their own, as ranges (see kUnusedPhaseShifts), when there are any.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "generators/permutation.hpp"
@@ -19,6 +21,6 @@ namespace symbreak {
 // written as the chains it holds, each cut where it leaves the map or meets
 // itself, so the writer always ends.
 void writeGeneratorFile(OutputBuffer& out, const std::vector<LiteralMap>& generators,
-                        int32_t varsNum);
+                        int32_t varsNum, std::span<const VariableRange> unused = {});
 
 }  // namespace symbreak

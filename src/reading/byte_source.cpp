@@ -184,6 +184,22 @@ class GzipSource : public DecodingSource {
   bool done_ = false;
 };
 
+// What an xz decoder's failure means: memory it could not get (the file
+// may be sound) is no corruption.
+const char* xzFailure(lzma_ret rc) {
+  switch (rc) {
+    case LZMA_BUF_ERROR:
+      return "truncated xz data";
+    case LZMA_MEM_ERROR:
+    case LZMA_MEMLIMIT_ERROR:
+      return "not enough memory to decompress the xz data";
+    case LZMA_OPTIONS_ERROR:
+      return "xz data with options this decoder does not support";
+    default:
+      return "corrupt xz data";
+  }
+}
+
 class XzSource : public DecodingSource {
  public:
   XzSource(std::string path, std::unique_ptr<FileSource> file)
@@ -214,7 +230,7 @@ class XzSource : public DecodingSource {
       if (rc == LZMA_STREAM_END) {
         done_ = true;
       } else if (rc != LZMA_OK) {
-        return corrupt(rc == LZMA_BUF_ERROR ? "truncated xz data" : "corrupt xz data");
+        return corrupt(xzFailure(rc));
       }
     }
     return capacity - stream_.avail_out;

@@ -20,11 +20,20 @@ bool isDigit(int c) {
   return c >= '0' && c <= '9';
 }
 
+// A byte of a token for a message: control bytes (a NUL would cut the
+// message where it is printed) and bytes above ASCII as \xNN.
+std::string printable(int c) {
+  if (c >= 0x20 && c < 0x7f) return std::string(1, static_cast<char>(c));
+  static constexpr char kHex[] = "0123456789abcdef";
+  return std::string("\\x") + kHex[(c >> 4) & 15] + kHex[c & 15];
+}
+
 class DimacsReader {
  public:
   DimacsReader(ByteSource& source, const std::string& name) : in_(source) { formula_.name = name; }
 
   Result<Formula> run() {
+    skipByteOrderMark();
     while (true) {
       int c = in_.peek();
       if (c == InputBuffer::kEnd) break;
@@ -40,7 +49,7 @@ class DimacsReader {
       if (Status err = readClauseTokens()) return sourceFailureOr(*err);
     }
     if (in_.failure()) return Error{formula_.name, 0, in_.failure()->message};
-    if (!haveHeader_) return Error{formula_.name, 0, "no problem line"};
+    if (!haveHeader_) return Error{formula_.name, 0, kNoProblemLine};
     if (formula_.clauses.literalCount() > ClauseList::kMaxLiterals) {
       return Error{formula_.name, 0, "more than 4294967295 literals, too many to hold"};
     }
@@ -52,8 +61,11 @@ class DimacsReader {
   }
 
   void setSizeHint(size_t bytes) {
-    // A literal takes at least two bytes ("1 "), a clause at least two ("0\n").
-    if (bytes > 0) formula_.clauses.reserve(bytes / 2 + 1, bytes / 2 + 1);
+    // Room for what a typical formula of that size holds (a literal of a few
+    // digits and a blank, three or more literals a clause); a denser one
+    // grows the lists. Reserving for the densest possible formula (two
+    // bytes a literal) would take four times the file in address space.
+    if (bytes > 0) formula_.clauses.reserve(bytes / 4 + 1, bytes / 16 + 1);
   }
 
  private:
@@ -78,6 +90,11 @@ class DimacsReader {
     }
   }
 
+  // A UTF-8 byte order mark, as some editors write, before the first line.
+  void skipByteOrderMark() {
+    if (in_.peek() == 0xef && in_.window().starts_with("\xef\xbb\xbf")) in_.skip(3);
+  }
+
   void skipBlanks() {
     while (isBlank(in_.peek())) in_.advance();
   }
@@ -88,7 +105,7 @@ class DimacsReader {
     while (true) {
       int c = in_.peek();
       if (c == InputBuffer::kEnd || c == '\n' || isBlank(c)) break;
-      if (text.size() < 40) text += static_cast<char>(c);
+      if (text.size() < 40) text += printable(c);
       in_.advance();
     }
     return text;
@@ -131,31 +148,40 @@ class DimacsReader {
     return negative ? -signedValue : signedValue;
   }
 
-  // "p FORMAT VARIABLES [CLAUSES]"; the format word is not tested.
+  // "p cnf VARIABLES [CLAUSES]": the one reading of the problem line for
+  // every program. Another format word ("wcnf", "cnf5") is refused.
   Status readProblemLine() {
     if (haveHeader_) return fail("second problem line");
     in_.advance();
     skipBlanks();
-    bool word = false;
+    std::string word;
     while (true) {
       int c = in_.peek();
       if (c == InputBuffer::kEnd || c == '\n' || isBlank(c)) break;
-      word = true;
+      if (word.size() < 40) word += printable(c);
       in_.advance();
     }
     skipBlanks();
-    if (!word || in_.peek() == '\n' || in_.peek() == InputBuffer::kEnd) {
-      return fail("malformed problem line (expected \"p cnf VARIABLES CLAUSES\")");
+    const char* malformed = "malformed problem line (expected \"p cnf VARIABLES CLAUSES\")";
+    if (word == "wcnf" || word == "knf" || word == "sat" || word == "dnf") {
+      return fail("the problem line is \"p " + word + "\": only \"p cnf\" formulas are read");
+    }
+    if (word != "cnf" || in_.peek() == '\n' || in_.peek() == InputBuffer::kEnd) {
+      return fail(malformed);
     }
     Result<int64_t> vars = readInteger("a variable count", "variable count");
     if (!vars) return vars.error();
-    if (vars.value() < 0) return fail("negative variable count " + std::to_string(vars.value()));
+    if (vars.value() < 0)
+      return fail(std::string(kNegativeVariableCount) + " " + std::to_string(vars.value()));
     formula_.varsNum = static_cast<int32_t>(vars.value());
     skipBlanks();
     int c = in_.peek();
     if (c != InputBuffer::kEnd && c != '\n') {
       Result<int64_t> clauses = readInteger("a clause count", "clause count");
       if (!clauses) return clauses.error();
+      if (clauses.value() < 0) {
+        return fail("negative clause count " + std::to_string(clauses.value()));
+      }
       formula_.clausesNum = static_cast<int32_t>(clauses.value());
       skipBlanks();
       c = in_.peek();
@@ -235,7 +261,7 @@ class DimacsReader {
         in_.advance();
         continue;
       }
-      if (!haveHeader_) return fail("clause before the problem line");
+      if (!haveHeader_) return fail(kClauseBeforeProblemLine);
       Result<int64_t> lit = readInteger("a literal", "literal");
       if (!lit) return lit.error();
       int64_t value = lit.value();

@@ -14,6 +14,12 @@
 
 namespace symbreak {
 
+// Messages for a formula without a usable problem line, for programs that
+// report that case in words of their own.
+inline constexpr const char* kNoProblemLine = "no problem line";
+inline constexpr const char* kClauseBeforeProblemLine = "clause before the problem line";
+inline constexpr const char* kNegativeVariableCount = "negative variable count";
+
 // Reads the whole formula from `source`; `name` appears in messages.
 Result<Formula> readClauses(ByteSource& source, const std::string& name);
 

@@ -3,6 +3,8 @@
 // which variables occur in some clause.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -51,20 +53,50 @@ class ClauseList {
   std::vector<uint32_t> starts_;
 };
 
-// Which variables occur, with either sign, in some clause. Sized by the
-// largest variable read, not by the problem line's count.
+// Which variables occur, with either sign, in some clause: a bitmap in
+// pages of 2^16 variables, made when a variable of the page is first added,
+// so a few clauses over variables near 2^31 cost a few pages.
 class OccurrenceSet {
  public:
   void add(int32_t var) {
-    if (static_cast<size_t>(var) >= bits_.size()) bits_.resize(static_cast<size_t>(var) + 1);
-    bits_[var] = true;
+    const auto v = static_cast<uint32_t>(var);
+    const size_t page = v >> kPageBits;
+    if (page >= pages_.size()) pages_.resize(page + 1);
+    if (pages_[page].empty()) pages_[page].assign(kPageWords, 0);
+    pages_[page][(v & kPageMask) >> 6] |= uint64_t{1} << (v & 63);
   }
   bool contains(int32_t var) const {
-    return var >= 0 && static_cast<size_t>(var) < bits_.size() && bits_[var];
+    if (var < 0) return false;
+    const auto v = static_cast<uint32_t>(var);
+    const size_t page = v >> kPageBits;
+    return page < pages_.size() && !pages_[page].empty() &&
+           (pages_[page][(v & kPageMask) >> 6] >> (v & 63) & 1) != 0;
+  }
+  // The smallest variable of first..last that occurs, or 0.
+  int32_t firstIn(int32_t first, int32_t last) const {
+    for (int64_t v = std::max(first, 0); v <= last;) {
+      const auto page = static_cast<size_t>(v) >> kPageBits;
+      if (page >= pages_.size()) return 0;
+      if (pages_[page].empty()) {
+        v = static_cast<int64_t>(page + 1) << kPageBits;
+        continue;
+      }
+      const uint64_t word = pages_[page][(static_cast<uint32_t>(v) & kPageMask) >> 6] >> (v & 63);
+      if (word == 0) {
+        v = (v | 63) + 1;
+        continue;
+      }
+      v += std::countr_zero(word);
+      return v <= last ? static_cast<int32_t>(v) : 0;
+    }
+    return 0;
   }
 
  private:
-  std::vector<bool> bits_;
+  static constexpr int kPageBits = 16;
+  static constexpr uint32_t kPageMask = (uint32_t{1} << kPageBits) - 1;
+  static constexpr size_t kPageWords = (size_t{1} << kPageBits) / 64;
+  std::vector<std::vector<uint64_t>> pages_;
 };
 
 struct Formula {

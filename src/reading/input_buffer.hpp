@@ -3,6 +3,7 @@
 // at the next convenient point.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ class InputBuffer {
   // consumes n of them.
   std::string_view window() const { return {buffer_.get() + pos_, end_ - pos_}; }
   void skip(size_t n) { pos_ += n; }
+  // Bytes consumed so far.
+  uint64_t consumed() const { return base_ + pos_; }
   // The failure that ended the input early, if any.
   const Status& failure() const { return failure_; }
 
@@ -46,6 +49,7 @@ class InputBuffer {
       failure_ = got.error();
       return false;
     }
+    base_ += end_;
     pos_ = 0;
     end_ = got.value();
     return end_ > 0;
@@ -56,6 +60,7 @@ class InputBuffer {
   size_t capacity_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  uint64_t base_ = 0;  // bytes of the buffers before this one
   Status failure_;
 };
 

@@ -1,12 +1,16 @@
 // The in-process chain from a formula to its symmetry-breaking clauses.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
 #include "graph/parallel.hpp"
 #include "symbreak/breaking.hpp"
+#include "symbreak/unused_variables.hpp"
 
 namespace symbreak {
 namespace {
@@ -25,9 +29,60 @@ class Stopwatch {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-}  // namespace
+// Why a generator of the renumbered formula is no symmetry, in the
+// formula's own numbers (a drop is a bug of an engine; it may cost a pass).
+std::string reasonInOriginal(const Compaction& compaction, const LiteralMap& g) {
+  LiteralMap back = g;
+  for (auto& [from, to] : back.pairs) {
+    from = compaction.restore(from);
+    to = compaction.restore(to);
+  }
+  std::vector<LiteralMap> one = {back};
+  Formula original;
+  original.name = compaction.formula.name;
+  original.varsNum = compaction.varsNum;
+  for (size_t c = 0; c < compaction.formula.clauses.size(); ++c) {
+    for (Literal lit : compaction.formula.clauses[c]) {
+      original.clauses.addLiteral(compaction.restore(lit));
+    }
+    original.clauses.closeClause();
+  }
+  Certifier certifier(original, one);
+  Status why = certifier.certify(back);
+  return why ? why->message : "refused in the renumbered formula";
+}
 
-Result<Breaking> breakSymmetries(const Formula& formula, const Options& options) {
+int64_t unusedCount(const std::vector<VariableRange>& ranges) {
+  int64_t count = 0;
+  for (const VariableRange& r : ranges) count += int64_t{r.last} - r.first + 1;
+  return count;
+}
+
+// The group with k independent phase shifts added is 2^k times larger: the
+// text stays exact while it is a decimal of moderate length.
+void timesPowerOfTwo(Breaking& b, int64_t k) {
+  b.log10GroupSize += static_cast<double>(k) * std::log10(2.0);
+  const bool decimal = std::all_of(b.groupSize.begin(), b.groupSize.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+  if (!decimal || k > 1024) {
+    b.groupSize += " * 2^" + std::to_string(k);
+    return;
+  }
+  for (int64_t i = 0; i < k; ++i) {
+    int carry = 0;
+    for (auto it = b.groupSize.rbegin(); it != b.groupSize.rend(); ++it) {
+      const int d = (*it - '0') * 2 + carry;
+      *it = static_cast<char>('0' + d % 10);
+      carry = d / 10;
+    }
+    if (carry != 0) b.groupSize.insert(b.groupSize.begin(), static_cast<char>('0' + carry));
+  }
+}
+
+// The chain on a formula whose declared variables all occur (`compaction`
+// tells how they were renumbered, for the messages of dropped generators).
+Result<Breaking> runChain(const Formula& formula, const Options& options,
+                          const Compaction* compaction) {
   Breaking b;
   Stopwatch clock;
   const int threads = options.threads > 0 ? options.threads : defaultWorkers();
@@ -38,6 +93,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     if (!graph) return graph.error();
     b.graphVertices = static_cast<size_t>(graph->vertexNum());
     b.graphEdges = graph->edgeNum();
+    b.duplicateClauses = graph->duplicateClauses;
     occurs.resize(static_cast<size_t>(formula.varsNum) + 1);
     for (int32_t var = 1; var <= formula.varsNum; ++var) occurs[var] = graph->occurs(var);
     b.times.graph = clock.lap();
@@ -77,7 +133,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   for (size_t i = 0; i < detection.generators.size(); ++i) {
     LiteralMap& g = detection.generators[i];
     if (Status why = touching[i] ? certifier.certify(g) : checkPermutation(g, formula.varsNum)) {
-      b.dropped.push_back({i, why->message});
+      b.dropped.push_back({i, compaction ? reasonInOriginal(*compaction, g) : why->message});
       continue;
     }
     if (touching[i] && options.order != Order::Natural) toBreak.push_back(g);
@@ -106,6 +162,36 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
   }
   b.times.breaking = clock.lap();
   return b;
+}
+
+}  // namespace
+
+Result<Breaking> breakSymmetries(const Formula& formula, const Options& options) {
+  Stopwatch clock;
+  std::optional<Compaction> compaction = compactVariables(formula);
+  if (!compaction) return runChain(formula, options, nullptr);
+  const double compacting = clock.lap();
+  Result<Breaking> result = runChain(compaction->formula, options, &*compaction);
+  if (!result) return result;
+  Breaking& b = result.value();
+  b.times.graph += compacting;
+  for (LiteralMap& g : b.generators) {
+    for (auto& [from, to] : g.pairs) {
+      from = compaction->restore(from);
+      to = compaction->restore(to);
+    }
+  }
+  for (LiteralMatrix& m : b.matrices) {
+    for (auto& row : m.rows) {
+      for (Literal& lit : row) lit = compaction->restore(lit);
+    }
+  }
+  Result<int32_t> nextVar = restoreClauses(*compaction, b.sbp.clauses, b.sbp.nextVar);
+  if (!nextVar) return nextVar.error();
+  b.sbp.nextVar = nextVar.value();
+  b.unusedVariables = std::move(compaction->unused);
+  timesPowerOfTwo(b, unusedCount(b.unusedVariables));
+  return result;
 }
 
 }  // namespace symbreak

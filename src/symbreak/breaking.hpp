@@ -40,6 +40,10 @@ struct Breaking {
   size_t generatorsFound = 0;
   std::vector<LiteralMap> generators;  // the certified ones, in the engine's order
   std::vector<DroppedGenerator> dropped;
+  // The variables declared but in no clause: each one's phase shift is a
+  // symmetry, listed by range and never broken (the graph leaves them out).
+  std::vector<VariableRange> unusedVariables;
+  size_t duplicateClauses = 0;  // clauses repeating an earlier one as a set
   std::string groupSize = "1";  // as the engine reports it
   double log10GroupSize = 0;
   bool complete = true;  // false when the time limit stopped the search

@@ -41,7 +41,10 @@ const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table = {
       {"-o", "--output", "FILE",
        "write the Sym formula to FILE (compressed if FILE\n"
-       "ends in .gz, .xz or .bz2); no other file unless asked",
+       "ends in .gz, .xz or .bz2; /dev/stdout, /dev/stderr,\n"
+       "/dev/null and pipes written in place, appended to\n"
+       "where the shell opened them with >>); no other file\n"
+       "unless asked",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option -o needs a value");
          cl.output = v;
@@ -244,19 +247,6 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
   }
   if ((cl.generators || cl.symOnly) && cl.besideInput()) {
     return usage("--generators and --sym-only go with -o, --stdout or --detect-only");
-  }
-  // Two results into one file would leave only the last one there.
-  const std::optional<std::string>* named[] = {&cl.output, &cl.generators, &cl.symOnly};
-  for (size_t a = 0; a < 3; ++a) {
-    if (!*named[a]) continue;
-    if (**named[a] == cl.input && cl.input != "-") {
-      return usage("the output '" + **named[a] + "' is the input");
-    }
-    for (size_t b = a + 1; b < 3; ++b) {
-      if (*named[b] && **named[a] == **named[b]) {
-        return usage("two results into one file '" + **named[a] + "'");
-      }
-    }
   }
   return cl;
 }

@@ -1,8 +1,11 @@
 // The output step of symbreak and its statistics.
 #include "symbreak/write_results.hpp"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,14 +22,24 @@ Error cannotWrite(const Error& why) {
 
 }  // namespace
 
+namespace {
+
+// The files of a run: beside the input by default, else where named.
+struct OutputNames {
+  std::optional<std::string> generators, symOnly, sym;
+};
+
+OutputNames outputNames(const CommandLine& cl) {
+  const std::string& in = cl.input;
+  if (cl.besideInput()) return {in + ".txt", in + ".SymOnly.cnf", in + ".Sym.cnf"};
+  return {cl.generators, cl.symOnly, cl.output};
+}
+
+}  // namespace
+
 Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
                     const Breaking& b) {
-  const std::string& in = cl.input;
-  const bool beside = cl.besideInput();
-  std::optional<std::string> generatorsName = beside ? in + ".txt" : cl.generators;
-  std::optional<std::string> symOnlyName = beside ? in + ".SymOnly.cnf" : cl.symOnly;
-  std::optional<std::string> symName = beside ? in + ".Sym.cnf" : cl.output;
-
+  const OutputNames names = outputNames(cl);
   std::vector<std::unique_ptr<AtomicFile>> files;
   auto create = [&](const std::string& name) -> Result<AtomicFile*> {
     auto file = AtomicFile::create(name);
@@ -34,17 +47,17 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
     files.push_back(std::move(file.value()));
     return files.back().get();
   };
-  if (generatorsName) {
-    Result<AtomicFile*> file = create(*generatorsName);
+  if (names.generators) {
+    Result<AtomicFile*> file = create(*names.generators);
     if (!file) return file.error();
-    writeGeneratorFile(file.value()->out(), b.generators, formula.varsNum);
+    writeGeneratorFile(file.value()->out(), b.generators, formula.varsNum, b.unusedVariables);
   }
-  if (symOnlyName) {
-    Result<AtomicFile*> file = create(*symOnlyName);
+  if (names.symOnly) {
+    Result<AtomicFile*> file = create(*names.symOnly);
     if (!file) return file.error();
     writeSymOnly(file.value()->out(), b.sbp.clauses, b.sbp.nextVar);
   }
-  if (symName || cl.toStdout) {
+  if (names.sym || cl.toStdout) {
     auto cnf = input.reread();
     if (!cnf) return Error{"", 0, "cannot read " + cnf.error().text()};
     if (cl.toStdout) {
@@ -54,7 +67,7 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
       }
       if (!out.flush()) return Error{"", 0, "cannot write the Sym formula to standard output"};
     } else {
-      Result<AtomicFile*> file = create(*symName);
+      Result<AtomicFile*> file = create(*names.sym);
       if (!file) return file.error();
       if (Status err =
               writeSym(file.value()->out(), *cnf.value(), formula, b.sbp.clauses, b.sbp.nextVar)) {
@@ -62,11 +75,42 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
       }
     }
   }
-  for (auto& file : files) {
-    if (Status err = file->close()) return cannotWrite(*err);
-  }
-  for (auto& file : files) {
-    if (Status err = file->commit()) return cannotWrite(*err);
+  if (Status err = AtomicFile::commitAll(files)) return cannotWrite(*err);
+  return std::nullopt;
+}
+
+Status checkOutputNames(const CommandLine& cl) {
+  const std::string& in = cl.input;
+  const OutputNames names = outputNames(cl);
+  std::vector<std::pair<std::string, const char*>> outputs;
+  if (names.generators) outputs.emplace_back(*names.generators, "the generator file");
+  if (names.symOnly) outputs.emplace_back(*names.symOnly, "the SymOnly file");
+  if (names.sym) outputs.emplace_back(*names.sym, "the Sym file");
+  // Names are compared as the folders they resolve to plus the last
+  // component, and existing files also by device and inode (a hard link).
+  auto key = [](const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
+    return ec ? std::filesystem::path(name).lexically_normal().string() : p.string();
+  };
+  auto sameFile = [&](const std::string& a, const std::string& b) {
+    if (key(a) == key(b)) return true;
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  };
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [name, what] = outputs[i];
+    if (in != "-" && sameFile(name, in)) {
+      return Error{"", 0, "cannot write " + name + ": it is the input; choose another name"};
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (sameFile(name, outputs[j].first)) {
+        return Error{"", 0,
+                     "cannot write " + name + ": it is also " + outputs[j].second +
+                         " of this run; choose another name"};
+      }
+    }
   }
   return std::nullopt;
 }
@@ -84,6 +128,12 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   };
   line("variables", std::to_string(formula.varsNum));
   line("clauses", std::to_string(formula.clauses.size()));
+  if (b.duplicateClauses > 0) line("duplicate clauses", std::to_string(b.duplicateClauses));
+  if (!b.unusedVariables.empty()) {
+    int64_t unused = 0;
+    for (const VariableRange& r : b.unusedVariables) unused += int64_t{r.last} - r.first + 1;
+    line("unused variables", std::to_string(unused));
+  }
   line("graph vertices", std::to_string(b.graphVertices));
   line("graph edges", std::to_string(b.graphEdges));
   line("generators found", std::to_string(b.generatorsFound));

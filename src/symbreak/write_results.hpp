@@ -20,6 +20,10 @@ namespace symbreak {
 Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
                     const Breaking& breaking);
 
+// Refuses, before anything is read or written, a run whose results would
+// overwrite its input or one another (-o f.cnf f.cnf, -o f.cnf.txt f.cnf).
+Status checkOutputNames(const CommandLine& cl);
+
 // "c key: value" lines for standard error.
 std::string statisticsText(const Formula& formula, const Breaking& breaking, double readSeconds,
                            double writeSeconds);

@@ -81,7 +81,34 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralMap{{{1, 2}, {2, 1}, {-1, -2}, {-2, -1}}}, nullptr},
         CertifyCase{"phase_shift_of_an_unused_variable", "p cnf 3 1\n1 2 0\n",
                     LiteralMap{{{3, -3}, {-3, 3}}}, nullptr},
-        CertifyCase{"identity", "p cnf 1 1\n1 0\n", LiteralMap{{{1, 1}}}, nullptr}),
+        CertifyCase{"identity", "p cnf 1 1\n1 0\n", LiteralMap{{{1, 1}}}, nullptr},
+        // A clause that keeps some moved literals but loses one to a literal
+        // outside it: its image must be found elsewhere, and here is not.
+        CertifyCase{"swap_leaving_a_long_clause", "p cnf 6 1\n1 2 3 4 5 0\n",
+                    LiteralMap{{{1, 2}, {2, 6}, {6, 1}, {-1, -2}, {-2, -6}, {-6, -1}}},
+                    "maps the clause \"1 2 3 4 5 0\" onto \"2 3 4 5 6 0\", which is no clause of "
+                    "the formula"},
+        CertifyCase{"rotation_onto_another_long_clause", "p cnf 6 2\n1 2 3 4 5 0\n2 3 4 5 6 0\n",
+                    LiteralMap{{{1, 6}, {6, 1}, {-1, -6}, {-6, -1}}}, nullptr},
+        // Each clause holds a moved literal and the other's image: sets equal
+        // in size, close in content, only one of them is the image.
+        CertifyCase{"image_differs_from_a_near_clause", "p cnf 4 2\n1 2 3 0\n-1 2 4 0\n",
+                    LiteralMap{{{3, 4}, {4, 3}, {-3, -4}, {-4, -3}}},
+                    "maps the clause \"1 2 3 0\" onto \"1 2 4 0\", which is no clause of the "
+                    "formula"},
+        // Many copies of one clause are one set; a clause repeated and its
+        // image present once still certifies.
+        CertifyCase{"duplicate_clauses_are_one_set",
+                    "p cnf 3 5\n1 2 3 0\n3 2 1 0\n1 2 3 0\n-1 -2 0\n-2 -3 0\n",
+                    LiteralMap{{{1, 3}, {3, 1}, {-1, -3}, {-3, -1}}}, nullptr},
+        CertifyCase{"duplicates_do_not_hide_a_missing_image",
+                    "p cnf 3 4\n1 2 0\n1 2 0\n1 2 0\n2 3 -1 0\n",
+                    LiteralMap{{{1, 3}, {3, 1}, {-1, -3}, {-3, -1}}},
+                    "maps the clause \"1 2 0\" onto \"2 3 0\", which is no clause of the formula"},
+        // A clause holding both literals of a variable (a tautology) under
+        // that variable's phase shift maps onto itself.
+        CertifyCase{"phase_shift_inside_a_tautology", "p cnf 2 1\n1 -1 2 0\n",
+                    LiteralMap{{{1, -1}, {-1, 1}}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Certifies, EachGeneratorOnItsOwn) {

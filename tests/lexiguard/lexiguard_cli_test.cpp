@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"zero_variables", "p cnf 0 5\n", kSwapGens, kNoVars},
                     FailCase{"negative_variables", "p cnf -3 1\n", kSwapGens, kNoVars},
                     FailCase{"blank_before_p", " p cnf 3 2\n1 0\n", kSwapGens, kNoVars},
-                    FailCase{"other_format", "p wcnf 3 2\np cnf 3 2\n", kSwapGens, kNoVars},
+                    FailCase{"other_format", "p wcnf 3 2\np cnf 3 2\n", kSwapGens,
+                             "f.cnf:1: the problem line is \"p wcnf\": only \"p cnf\" formulas "
+                             "are read\n"},
                     FailCase{"literal_beyond_count", "p cnf 3 2\n1 2 0\n2 4 0\n", kSwapGens,
                              "f.cnf:3: literal 4 exceeds the variable count 3\n"},
                     FailCase{"garbage_in_clause", "p cnf 3 1\n1 two 0\n", kSwapGens,

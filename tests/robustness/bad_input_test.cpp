@@ -8,6 +8,7 @@
 // before (earlier results included) exactly as they were, and nothing new
 // beside them unless the run succeeds.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/generator_list.hpp"
 #include "robustness/limited_run.hpp"
 #include "support/process.hpp"
 
@@ -23,14 +25,25 @@ namespace {
 
 using testsupport::TempDir;
 
-const std::string kDir = "<dir>";          // file content: make a directory
-const std::string kFixture = "<fixture>";  // file content: copy fixtures/robustness/NAME
+const std::string kDir = "<dir>";                    // file content: make a directory
+const std::string kFixture = "<fixture>";            // file content: copy fixtures/robustness/NAME
+const std::string kLink = "<link>";                  // file content: a symbolic link to the rest
+const std::string kOthersLink = "<link of nobody>";  // the same, owned by the user nobody
 const std::string kCnf = "p cnf 3 2\n1 -2 0\n-2 3 0\n";  // symmetric under 1 <-> 3
 const std::string kList = "[ (1,3)(4,6) ]\n";
 const std::string kNoVars = "Didnt find Variable number.. error.. exit\n";
 const std::string kHuge = "p cnf 2000000000 1\n1 2 0\n";
+const std::string kSym = "p cnf 4 4\n1 -2 0\n-2 3 0\n\n -1 3 0\n 4 0\n";  // kCnf broken
+const std::string kNoList = std::string("f.txt: ") + symbreak::kNotAGeneratorList + "\n";
+const std::string kEmptyList = "==> Warning: the generator list is empty; no clauses are added\n";
+const std::string kMalformedHeader =
+    "malformed problem line (expected \"p cnf VARIABLES CLAUSES\")";
 
-enum class Where { Plain, FullDisk, NotRoot };
+// Plain: a private folder. FullDisk: a 160 KiB tmpfs. NotRoot: skipped as
+// root. Sticky: a folder with mode 1777, as /tmp (links of nobody need
+// root to make). Limited: only where the address-space limit holds (not
+// in sanitizer builds).
+enum class Where { Plain, FullDisk, NotRoot, Sticky, Limited };
 
 struct BadInput {
   const char* name;
@@ -41,12 +54,16 @@ struct BadInput {
   std::string out, err;   // exact, or after "~" exact alternatives separated by "|"
   bool succeeds = false;  // exit 0: the results are written (and replace the earlier ones)
   Where where = Where::Plain;
+  std::string streamsBefore = "";  // standard output and error opened for appending to this
+  mode_t earlierMode = 0644;       // of the earlier results; the new ones must keep it
 };
 void PrintTo(const BadInput& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Exact, or after "^" a prefix, or after "~" exact alternatives.
 bool matches(const std::string& got, const std::string& want) {
+  if (!want.empty() && want[0] == '^') return got.starts_with(want.substr(1));
   if (want.empty() || want[0] != '~') return got == want;
   for (size_t from = 1;;) {
     size_t bar = want.find('|', from);
@@ -57,11 +74,16 @@ bool matches(const std::string& got, const std::string& want) {
   }
 }
 
-// Every entry of a folder: name -> contents ("<dir>" for a folder).
+// Every entry of a folder: name -> contents ("<dir>" for a folder, "<link>"
+// and its target for a symbolic link).
 std::map<std::string, std::string> snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    files[e.path().filename()] = e.is_directory() ? kDir : testsupport::slurp(e.path());
+    if (e.is_symlink()) {
+      files[e.path().filename()] = kLink + std::filesystem::read_symlink(e.path()).string();
+    } else {
+      files[e.path().filename()] = e.is_directory() ? kDir : testsupport::slurp(e.path());
+    }
   }
   return files;
 }
@@ -87,6 +109,13 @@ TEST_P(BadInputs, MessageStatusAndFilesLeftAlone) {
   if (c.where == Where::NotRoot && geteuid() == 0) {
     GTEST_SKIP() << "running as root: permission bits do not stop root from reading";
   }
+  if (c.where == Where::Limited && robustness::kSanitized) {
+    GTEST_SKIP() << "sanitizer build: no address-space limit";
+  }
+  const passwd* nobody = getpwnam("nobody");
+  if (c.where == Where::Sticky && (geteuid() != 0 || nobody == nullptr)) {
+    GTEST_SKIP() << "a link owned by another user needs root and the user nobody";
+  }
   TempDir dir;
   std::string work = dir.path();
   bool mounted = false;
@@ -96,9 +125,20 @@ TEST_P(BadInputs, MessageStatusAndFilesLeftAlone) {
     mounted = mount("tmpfs", work.c_str(), "tmpfs", 0, "size=160k") == 0;
     if (!mounted) GTEST_SKIP() << "cannot mount a small tmpfs here (" << strerror(errno) << ")";
   }
+  if (c.where == Where::Sticky) {
+    work = dir / "sticky";
+    std::filesystem::create_directory(work);
+    chmod(work.c_str(), 01777);
+  }
   for (const auto& [name, contents] : c.files) {
     if (contents == kDir) {
       std::filesystem::create_directory(work + "/" + name);
+    } else if (contents.starts_with(kLink)) {
+      std::filesystem::create_symlink(contents.substr(kLink.size()), work + "/" + name);
+    } else if (contents.starts_with(kOthersLink)) {
+      const std::string path = work + "/" + name;
+      std::filesystem::create_symlink(contents.substr(kOthersLink.size()), path);
+      ASSERT_EQ(lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << strerror(errno);
     } else if (contents == kFixture) {
       std::filesystem::copy_file(testsupport::fixtures() + "/robustness/" + name,
                                  work + "/" + name);
@@ -113,15 +153,23 @@ TEST_P(BadInputs, MessageStatusAndFilesLeftAlone) {
       std::string name = c.files[0].first + suffix;
       bool given = false;
       for (const auto& f : c.files) given = given || f.first == name;
-      if (!given) testsupport::spit(work + "/" + name, "earlier results\n");
+      if (!given) {
+        testsupport::spit(work + "/" + name, "earlier results\n");
+        chmod((work + "/" + name).c_str(), c.earlierMode);
+      }
     }
   }
   auto before = snapshot(work);
 
   std::vector<std::string> argv = c.args;
   argv.insert(argv.begin(), testsupport::program(c.program));
-  robustness::LimitedRun r = robustness::runLimited(argv, work, rlim_t{1} << 30);
+  robustness::LimitedRun r = robustness::runLimited(argv, work, rlim_t{1} << 30, c.streamsBefore);
   auto after = snapshot(work);
+  std::map<std::string, mode_t> modes;
+  for (const auto& [name, contents] : after) {
+    struct stat st;
+    if (lstat((work + "/" + name).c_str(), &st) == 0) modes[name] = st.st_mode & 07777;
+  }
   if (mounted) umount(work.c_str());
 
   EXPECT_EQ(r.run.status, c.status) << r.run.out << r.run.err;
@@ -130,6 +178,12 @@ TEST_P(BadInputs, MessageStatusAndFilesLeftAlone) {
   EXPECT_LT(r.peakKb, 200 * 1024) << "peak resident memory";
   if (c.succeeds) {
     EXPECT_EQ(names(after), names(before));  // replaced in place, no temporary file left
+    for (const char* suffix : {".Sym.cnf", ".SymOnly.cnf", ".txt"}) {
+      const std::string name = c.files[0].first + suffix;
+      if (before.count(name) != 0 && before.at(name) == "earlier results\n") {
+        EXPECT_EQ(modes[name], c.earlierMode) << name;
+      }
+    }
   } else {
     EXPECT_EQ(after, before);
   }
@@ -291,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"f.cnf", "p cnf 99999999999 1\n1 0\n"}, {"f.txt", kList}},
                  {"-f", "f.cnf", "-t", "f.txt"},
                  1,
-                 kNoVars,
+                 "f.cnf:1: variable count 99999999999 is out of range\n",
                  ""},
         // Two billion variables and one clause: a run in a few megabytes.
         BadInput{"lexiguard_two_billion_variables",
@@ -316,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"f.cnf", kCnf}, {"f.txt", "[ (1,2,9)(4,5) ]\n"}},
                  {"-f", "f.cnf", "-t", "f.txt"},
                  0,
-                 "==> Dropped Generator 1: is not a permutation: 1 and 2 both map to 2\n",
+                 "==> Dropped Generator 1: a cycle holds 9, outside the literal vertices 1..6, "
+                 "beside literal vertices\n",
                  "",
                  true},
         BadInput{"lexiguard_cycle_never_closed",
@@ -335,9 +390,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "",
                  true},
+        // Text that holds no list is refused, naming the fix; so is GAP's
+        // summary of a group, an empty file and an endless stream.
         BadInput{"lexiguard_only_closing_brackets",
                  "lexiguard",
                  {{"f.cnf", kCnf}, {"f.txt", ")))(((,,]]"}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 1,
+                 kNoList,
+                 ""},
+        BadInput{"lexiguard_brackets_the_wrong_way",
+                 "lexiguard",
+                 {{"f.cnf", kCnf}, {"f.txt", "]]][[["}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 1,
+                 kNoList,
+                 ""},
+        BadInput{"lexiguard_group_summary_instead_of_a_list",
+                 "lexiguard",
+                 {{"f.cnf", kCnf}, {"f.txt", "<permutation group with 9 generators>\n"}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 1,
+                 kNoList,
+                 ""},
+        BadInput{"lexiguard_empty_list_file",
+                 "lexiguard",
+                 {{"f.cnf", kCnf}, {"f.txt", ""}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 1,
+                 kNoList,
+                 ""},
+        BadInput{"lexiguard_endless_zeros",
+                 "lexiguard",
+                 {{"f.cnf", kCnf}},
+                 {"-f", "f.cnf", "-t", "/dev/zero"},
+                 1,
+                 std::string("/dev/zero: ") + symbreak::kNotAGeneratorList + "\n",
+                 ""},
+        // A list without generators says so; millions of commas cost no memory.
+        BadInput{"lexiguard_list_of_commas",
+                 "lexiguard",
+                 {{"f.cnf", kCnf}, {"f.txt", "[ " + std::string(16 << 20, ',') + " ]\n"}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 0,
+                 kEmptyList,
+                 "",
+                 true},
+        BadInput{"lexiguard_duplicate_generators",
+                 "lexiguard",
+                 {{"f.cnf", kCnf}, {"f.txt", "[ (1,3)(4,6), (3,1)(6,4), (1,3)(4,6) ]\n"}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 0,
+                 "==> Dropped Generator 2: the same as generator 1\n"
+                 "==> Dropped Generator 3: the same as generator 1\n",
+                 "",
+                 true},
+        // One reading of the problem line for every program.
+        BadInput{"lexiguard_format_word_run_into_a_number",
+                 "lexiguard",
+                 {{"f.cnf", "p cnf5 3\n1 -2 0\n-2 3 0\n"}, {"f.txt", kList}},
+                 {"-f", "f.cnf", "-t", "f.txt"},
+                 1,
+                 "f.cnf:1: " + kMalformedHeader + "\n",
+                 ""},
+        // More than 2^30 variables: vertices past 2^31 are read in full,
+        // so the generator is kept.
+        BadInput{"lexiguard_vertices_past_31_bits",
+                 "lexiguard",
+                 {{"f.cnf", "p cnf 1100000000 1\n-1100000000 1 0\n"},
+                  {"f.txt", "[ (1,2200000000)(1100000000,1100000001) ]\n"}},
                  {"-f", "f.cnf", "-t", "f.txt"},
                  0,
                  "",
@@ -365,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"f.cnf", largeFormula()}, {"f.txt", "[ ]\n"}},
                  {"-f", "f.cnf", "-t", "f.txt"},
                  1,
-                 "Fail: Cant write to f.cnf.Sym.cnf\n",
+                 kEmptyList + "Fail: Cant write to f.cnf.Sym.cnf\n",
                  "",
                  false,
                  Where::FullDisk},
@@ -439,15 +560,78 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  sb("f.cnf:2: literal 99999999999 is out of range")},
+        // Declared variables in no clause cost nothing: two billion of them
+        // beside two in use, or one in use near 2^30.
         BadInput{"symbreak_two_billion_variables",
                  "symbreak",
                  {{"f.cnf", kHuge}},
-                 {"f.cnf"},
+                 {"-q", "f.cnf"},
+                 0,
+                 "",
+                 "",
+                 true},
+        BadInput{"symbreak_variable_near_two_to_the_30",
+                 "symbreak",
+                 {{"f.cnf", "p cnf 1100000000 1\n-1100000000 1 0\n"}},
+                 {"-q", "f.cnf"},
+                 0,
+                 "",
+                 "",
+                 true},
+        // The largest count there is: the auxiliary variables no longer fit.
+        BadInput{"symbreak_largest_declared_count",
+                 "symbreak",
+                 {{"f.cnf", "p cnf 2147483647 2\n1 2 0\n-1 -2 0\n"}},
+                 {"-q", "f.cnf"},
                  1,
                  "",
-                 sb("f.cnf: the exact graph would have 6000000000 vertices (3 per variable plus 1 "
-                    "per distinct clause that is not binary), more than the 2147483647 that "
-                    "vertex numbers allow")},
+                 sb("f.cnf: too many auxiliary variables for 32-bit variable numbers (the last "
+                    "would be 2147483648)")},
+        BadInput{"symbreak_format_word_run_into_a_number",
+                 "symbreak",
+                 {{"f.cnf", "p cnf5 3\n1 -2 0\n-2 3 0\n"}},
+                 {"-q", "f.cnf"},
+                 1,
+                 "",
+                 sb("f.cnf:1: " + kMalformedHeader)},
+        BadInput{"symbreak_weighted_formula",
+                 "symbreak",
+                 {{"f.cnf", "p wcnf 3 2 9\n9 1 -2 0\n1 -2 3 0\n"}},
+                 {"-q", "f.cnf"},
+                 1,
+                 "",
+                 sb("f.cnf:1: the problem line is \"p wcnf\": only \"p cnf\" formulas are read")},
+        BadInput{"symbreak_negative_clause_count",
+                 "symbreak",
+                 {{"f.cnf", "p cnf 3 -2\n1 -2 0\n-2 3 0\n"}},
+                 {"-q", "f.cnf"},
+                 1,
+                 "",
+                 sb("f.cnf:1: negative clause count -2")},
+        // A NUL byte inside a token is shown escaped, not cut at.
+        BadInput{"symbreak_nul_in_a_literal",
+                 "symbreak",
+                 {{"f.cnf", std::string("p cnf 3 1\n1 2\0003 0\n", 19)}},
+                 {"-q", "f.cnf"},
+                 1,
+                 "",
+                 sb("f.cnf:2: \"2\\x003\" is not a literal")},
+        BadInput{"vertiform_nul_in_a_literal",
+                 "vertiform",
+                 {{"f.cnf", std::string("p cnf 3 1\n1 2\0003 0\n", 19)}},
+                 {"f.cnf"},
+                 1,
+                 "f.cnf:2: \"2\\x003\" is not a literal\n",
+                 ""},
+        // An editor's UTF-8 byte order mark is skipped.
+        BadInput{"symbreak_byte_order_mark",
+                 "symbreak",
+                 {{"f.cnf", "\xef\xbb\xbf" + kCnf}},
+                 {"-q", "f.cnf"},
+                 0,
+                 "",
+                 "",
+                 true},
         BadInput{"symbreak_generator_file_name_is_a_directory",
                  "symbreak",
                  {{"f.cnf", kCnf}, {"f.cnf.txt", kDir}},
@@ -462,6 +646,127 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  sb("cannot write d.cnf: Is a directory")},
+        // Paths. Results that would overwrite the input or one another are
+        // refused before anything is read.
+        BadInput{"symbreak_output_is_the_input",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"-o", "f.cnf", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write f.cnf: it is the input; choose another name")},
+        BadInput{"symbreak_output_is_the_input_by_another_name",
+                 "symbreak",
+                 {{"f.cnf", kCnf}, {"d", kDir}},
+                 {"-o", "d/../f.cnf", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write d/../f.cnf: it is the input; choose another name")},
+        BadInput{"symbreak_output_is_the_generator_file",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"-o", "f.cnf.txt", "--generators", "./f.cnf.txt", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write f.cnf.txt: it is also the generator file of this run; choose "
+                    "another name")},
+        BadInput{"symbreak_output_is_the_symonly_file",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"--sym-only", "f.cnf.SymOnly.cnf", "-o", "./f.cnf.SymOnly.cnf", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write ./f.cnf.SymOnly.cnf: it is also the SymOnly file of this run; "
+                    "choose another name")},
+        BadInput{"symbreak_output_folder_missing",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"-o", "no/such/out.cnf", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write no/such/out.cnf: No such file or directory")},
+        // The program's own streams are written where the shell opened
+        // them: appended to, with the statistics after the formula.
+        BadInput{"symbreak_output_to_its_appended_stdout",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"-q", "-o", "/dev/stdout", "f.cnf"},
+                 0,
+                 "earlier log\n" + kSym,
+                 "earlier log\n",
+                 true,
+                 Where::Plain,
+                 "earlier log\n"},
+        BadInput{"symbreak_output_to_its_appended_stderr",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"-o", "/dev/stderr", "f.cnf"},
+                 0,
+                 "earlier log\n",
+                 "^earlier log\n" + kSym + "c variables: 3\n",
+                 true,
+                 Where::Plain,
+                 "earlier log\n"},
+        // Names whose results just fit (243 + ".SymOnly.cnf" = 255 bytes):
+        // the temporary file needs no longer name.
+        BadInput{"symbreak_longest_input_name",
+                 "symbreak",
+                 {{std::string(239, 'n') + ".cnf", kCnf}},
+                 {"-q", std::string(239, 'n') + ".cnf"},
+                 0,
+                 "",
+                 "",
+                 true},
+        BadInput{"symbreak_results_keep_their_mode",
+                 "symbreak",
+                 {{"f.cnf", kCnf}},
+                 {"-q", "f.cnf"},
+                 0,
+                 "",
+                 "",
+                 true,
+                 Where::Plain,
+                 "",
+                 0600},
+        // Links: a link to nothing and a loop are refused, not replaced.
+        BadInput{"symbreak_output_is_a_dangling_link",
+                 "symbreak",
+                 {{"f.cnf", kCnf}, {"out.cnf", kLink + "nowhere.cnf"}},
+                 {"-o", "out.cnf", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write out.cnf: a symbolic link to nothing; not followed")},
+        BadInput{"symbreak_output_is_a_link_loop",
+                 "symbreak",
+                 {{"f.cnf", kCnf}, {"a.cnf", kLink + "b.cnf"}, {"b.cnf", kLink + "a.cnf"}},
+                 {"-o", "a.cnf", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write a.cnf: Too many levels of symbolic links")},
+        // Another user's link at a result's name in a sticky folder (a
+        // planted /tmp/f.cnf.Sym.cnf -> a file of the victim) is not followed.
+        BadInput{"symbreak_planted_link_in_a_sticky_folder",
+                 "symbreak",
+                 {{"f.cnf", kCnf},
+                  {"precious", "the victim's data\n"},
+                  {"f.cnf.Sym.cnf", kOthersLink + "precious"}},
+                 {"-q", "f.cnf"},
+                 1,
+                 "",
+                 sb("cannot write f.cnf.Sym.cnf: a symbolic link that another user owns in a "
+                    "sticky folder; not followed"),
+                 false,
+                 Where::Sticky},
+        // A decoder short of memory is no corrupt file.
+        BadInput{"symbreak_xz_needing_more_memory",
+                 "symbreak",
+                 {{"bigdict.cnf.xz", kFixture}},
+                 {"bigdict.cnf.xz"},
+                 1,
+                 "",
+                 sb("bigdict.cnf.xz: not enough memory to decompress the xz data"),
+                 false,
+                 Where::Limited},
         BadInput{"symbreak_disk_full",
                  "symbreak",
                  {{"f.cnf", largeFormula()}},

@@ -1,10 +1,11 @@
-// A run killed with SIGKILL while it writes a large Sym file leaves the
-// earlier results of the same names exactly as they were. The temporary
-// file it was writing (NAME.tmp.PID.N beside the target) stays behind: a
-// killed process cannot clean up, and that name never clashes with a result.
+// A run killed with SIGKILL, SIGTERM or SIGINT while it writes a large Sym
+// file leaves the earlier results of the same names exactly as they were,
+// and nothing beside them: the file being written has no name until it is
+// complete.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -31,11 +32,21 @@ std::string largeFormula(int n) {
   return text;
 }
 
-// The temporary file of `target` once it holds data.
-bool writing(const TempDir& dir, const std::string& target) {
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    const std::string name = e.path().filename();
-    if (name.rfind(target + ".tmp.", 0) == 0 && e.file_size() > 0) return true;
+// Whether process `pid` holds an unnamed file of `dir` that already holds
+// data (the temporary file of a result; it shows as "DIR/#INODE (deleted)").
+bool writing(pid_t pid, const TempDir& dir) {
+  std::error_code ec;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
+    std::error_code linkError;
+    const std::string target = std::filesystem::read_symlink(e.path(), linkError).string();
+    if (linkError || target.rfind(dir.path() + "/", 0) != 0) continue;
+    if (target.find("(deleted)") == std::string::npos &&
+        target.find("/.symbreak-") == std::string::npos) {
+      continue;
+    }
+    struct stat st;
+    if (::stat(e.path().c_str(), &st) == 0 && st.st_size > 0) return true;
   }
   return false;
 }
@@ -43,6 +54,7 @@ bool writing(const TempDir& dir, const std::string& target) {
 struct KillCase {
   const char* name;
   int variables;
+  int signal;
   std::vector<std::string> argv;  // program name first, relative paths
 };
 void PrintTo(const KillCase& c, std::ostream* os) {
@@ -79,8 +91,8 @@ TEST_P(KilledWhileWriting, EarlierResultsStayIntact) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   int status = 0;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (writing(dir, "f.cnf.Sym.cnf")) {
-      caught = kill(pid, SIGKILL) == 0;
+    if (writing(pid, dir)) {
+      caught = kill(pid, GetParam().signal) == 0;
       break;
     }
     if (waitpid(pid, &status, WNOHANG) == pid) break;  // ended before it was caught
@@ -89,26 +101,30 @@ TEST_P(KilledWhileWriting, EarlierResultsStayIntact) {
   if (!caught) kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   ASSERT_TRUE(caught) << "the run ended before its Sym file was being written";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal);
 
   for (const std::string& r : results) {
     EXPECT_EQ(testsupport::slurp(dir / r), "earlier " + r + "\n") << r;
   }
-  // Beside the inputs and the earlier results only temporary files remain.
-  for (const std::string& name : dir.files()) {
-    bool known = name == "f.cnf" || name == "f.txt";
-    for (const std::string& r : results)
-      known = known || name == r || name.rfind(r + ".tmp.", 0) == 0;
-    EXPECT_TRUE(known) << name;
-  }
+  std::vector<std::string> expected = {"f.cnf", "f.cnf.Sym.cnf", "f.cnf.SymOnly.cnf", "f.cnf.txt",
+                                       "f.txt"};
+  EXPECT_EQ(dir.files(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KilledWhileWriting,
-    testing::Values(KillCase{"lexiguard", 4'000'000, {"lexiguard", "-f", "f.cnf", "-t", "f.txt"}},
-                    // Traces finds the reversal of a long path fast (bliss takes minutes).
-                    KillCase{
-                        "symbreak", 1'000'000, {"symbreak", "-q", "--engine", "traces", "f.cnf"}}),
+    testing::Values(
+        KillCase{"lexiguard", 4'000'000, SIGKILL, {"lexiguard", "-f", "f.cnf", "-t", "f.txt"}},
+        KillCase{"lexiguard_terminated",
+                 4'000'000,
+                 SIGTERM,
+                 {"lexiguard", "-f", "f.cnf", "-t", "f.txt"}},
+        // Traces finds the reversal of a long path fast (bliss takes minutes).
+        KillCase{"symbreak", 1'000'000, SIGKILL, {"symbreak", "-q", "--engine", "traces", "f.cnf"}},
+        KillCase{"symbreak_interrupted",
+                 1'000'000,
+                 SIGINT,
+                 {"symbreak", "-q", "--engine", "traces", "f.cnf"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

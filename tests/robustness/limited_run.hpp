@@ -33,16 +33,23 @@ struct LimitedRun {
 };
 
 // Runs argv in `cwd` with standard input empty, capturing its output;
-// `addressLimit` bytes of address space (0: no limit).
+// `addressLimit` bytes of address space (0: no limit). With `earlier`, the
+// output files start with that text and are opened for appending, as a
+// shell's ">>" opens them.
 inline LimitedRun runLimited(const std::vector<std::string>& argv, const std::string& cwd,
-                             rlim_t addressLimit) {
+                             rlim_t addressLimit, const std::string& earlier = "") {
   testsupport::TempDir io;
   LimitedRun result;
+  const int mode = earlier.empty() ? O_TRUNC : O_APPEND;
+  if (!earlier.empty()) {
+    testsupport::spit(io / "out", earlier);
+    testsupport::spit(io / "err", earlier);
+  }
   pid_t pid = fork();
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open((io / "out").c_str(), O_WRONLY | O_CREAT | mode, 0644);
+    int err = open((io / "err").c_str(), O_WRONLY | O_CREAT | mode, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(cwd.c_str()) != 0) {
       _exit(126);

@@ -85,11 +85,18 @@ void checkEngine(const std::string& cnf, const Formula& input, const CaseFormula
   checkBreaking(input, b->generators, sym.value(), false, where, verdict);
 
   // Every planted symmetry lies in the group found: it never leaves an orbit.
+  // The group: the certified generators and the unused variables' phase
+  // shifts, listed by range.
+  std::vector<LiteralMap> generators = b->generators;
+  for (const VariableRange& r : b->unusedVariables) {
+    for (int32_t v = r.first; v <= r.last; ++v)
+      generators.push_back(LiteralMap{{{v, -v}, {-v, v}}});
+  }
   std::vector<Images> group;
-  for (const LiteralMap& m : b->generators) {
+  for (const LiteralMap& m : generators) {
     if (auto image = imagesOf(m, input.varsNum)) group.push_back(std::move(*image));
   }
-  if (group.size() == b->generators.size() && !formula.planted.empty()) {
+  if (group.size() == generators.size() && !formula.planted.empty()) {
     std::vector<uint32_t> orbit = orbits(input.varsNum, group);
     for (size_t i = 0; i < formula.planted.size(); ++i) {
       Images g = restricted(formula.planted[i], input);
@@ -105,8 +112,9 @@ void checkEngine(const std::string& cnf, const Formula& input, const CaseFormula
 
   // lexiguard's steps on the generator file symbreak writes.
   const std::string where2 = where + " via the generator file";
-  std::string listText =
-      captured([&](OutputBuffer& out) { writeGeneratorFile(out, b->generators, input.varsNum); });
+  std::string listText = captured([&](OutputBuffer& out) {
+    writeGeneratorFile(out, b->generators, input.varsNum, b->unusedVariables);
+  });
   auto listSource = stringSource(listText);
   Result<GeneratorList> list =
       readGeneratorList(*listSource, "generators", input.varsNum, [](std::string_view) {});
@@ -114,7 +122,8 @@ void checkEngine(const std::string& cnf, const Formula& input, const CaseFormula
     verdict.fault(where2, "generator file unreadable: " + list.error().text());
     return;
   }
-  if (list->generators.size() != b->generators.size()) {
+  if (list->generators.size() != b->generators.size() ||
+      list->unusedPhaseShifts != b->unusedVariables) {
     verdict.fault(where2, "read " + std::to_string(list->generators.size()) + " generators of " +
                               std::to_string(b->generators.size()) + ": " + listText);
   }

@@ -112,11 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"side_file_beside_the_input",
                   {"--generators", "g.txt", "f.cnf"},
                   "--generators and --sym-only go with -o, --stdout or --detect-only"},
-        UsageCase{
-            "output_is_the_input", {"-o", "f.cnf", "f.cnf"}, "the output 'f.cnf' is the input"},
-        UsageCase{"two_results_one_file",
-                  {"-o", "x.cnf", "--sym-only", "x.cnf", "f.cnf"},
-                  "two results into one file 'x.cnf'"},
         UsageCase{"output_and_stdout",
                   {"-o", "x.cnf", "--stdout", "f.cnf"},
                   "-o and --stdout exclude each other"}),

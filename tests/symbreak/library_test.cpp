@@ -60,25 +60,53 @@ TEST(Library, NoSymmetryAddsNothing) {
 
 TEST(Library, VariablesInNoClauseGetNoClause) {
   // Variables 2 and 4 occur in no clause: their phase flips are symmetries,
-  // listed with the generators; in the chosen order they are not broken,
-  // while the natural order keeps lexiguard's unit clauses for them.
+  // counted in the group and listed as ranges, never broken in either
+  // order; the clauses of the others keep the formula's numbers.
   auto source = stringSource("p cnf 5 3\n1 3 0\n-3 5 0\n1 -3 -5 0\n");
   Result<Formula> formula = readClauses(*source, "f.cnf");
   ASSERT_TRUE(formula.ok());
-  Result<Breaking> chosen = breakSymmetries(formula.value(), Options{});
-  ASSERT_TRUE(chosen.ok());
-  EXPECT_EQ(chosen->groupSize, "4");
-  EXPECT_EQ(chosen->generators.size(), 2u);
-  EXPECT_TRUE(chosen->sbp.clauses.empty());
+  for (Order order : {Order::Chosen, Order::Natural}) {
+    Options options;
+    options.order = order;
+    Result<Breaking> b = breakSymmetries(formula.value(), options);
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b->groupSize, "4");
+    EXPECT_TRUE(b->generators.empty());
+    EXPECT_EQ(b->unusedVariables, (std::vector<VariableRange>{{2, 2}, {4, 4}}));
+    EXPECT_TRUE(b->sbp.clauses.empty());
+    EXPECT_EQ(b->sbp.nextVar, 5);
+  }
+}
+
+// Declared variables far beyond those in use cost nothing: the chain runs on
+// the ones that occur, and its clauses and generators come back in the
+// formula's numbers, auxiliary variables above the declared count.
+TEST(Library, SymmetriesOfFarApartVariables) {
+  auto source = stringSource("p cnf 2000000000 2\n7 1999999999 0\n-7 -1999999999 0\n");
+  Result<Formula> formula = readClauses(*source, "f.cnf");
+  ASSERT_TRUE(formula.ok());
   Options natural;
   natural.order = Order::Natural;
-  Result<Breaking> n = breakSymmetries(formula.value(), natural);
-  ASSERT_TRUE(n.ok());
-  ASSERT_EQ(n->sbp.clauses.size(), 2u);
-  EXPECT_EQ(std::vector<Literal>(n->sbp.clauses[0].begin(), n->sbp.clauses[0].end()),
-            std::vector<Literal>{-2});
-  EXPECT_EQ(std::vector<Literal>(n->sbp.clauses[1].begin(), n->sbp.clauses[1].end()),
-            std::vector<Literal>{-4});
+  Result<Breaking> b = breakSymmetries(formula.value(), natural);
+  ASSERT_TRUE(b.ok()) << b.error().text();
+  ASSERT_FALSE(b->generators.empty());
+  for (const LiteralMap& g : b->generators) {
+    for (auto [from, to] : g.pairs) {
+      for (Literal lit : {from, to})
+        EXPECT_TRUE(variableOf(lit) == 7 || variableOf(lit) == 1999999999);
+    }
+  }
+  EXPECT_EQ(b->unusedVariables,
+            (std::vector<VariableRange>{{1, 6}, {8, 1999999998}, {2000000000, 2000000000}}));
+  EXPECT_EQ(b->groupSize.substr(0, 1), "4");  // 4 * 2^1999999998
+  ASSERT_FALSE(b->sbp.clauses.empty());
+  EXPECT_GT(b->sbp.nextVar, 2000000000);
+  for (size_t c = 0; c < b->sbp.clauses.size(); ++c) {
+    for (Literal lit : b->sbp.clauses[c]) {
+      const int32_t v = variableOf(lit);
+      EXPECT_TRUE(v == 7 || v == 1999999999 || (v > 2000000000 && v <= b->sbp.nextVar)) << v;
+    }
+  }
 }
 
 }  // namespace

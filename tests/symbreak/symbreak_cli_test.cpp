@@ -28,6 +28,36 @@ testsupport::Run symbreak(std::vector<std::string> args, const std::string& cwd 
   return run(args, "", cwd);
 }
 
+// Declared variables in no clause: one range line in the generator file,
+// which lexiguard reads back to the same two formulas; the statistics count
+// them and the duplicate clauses.
+TEST(Cli, UnusedVariablesAndDuplicatesCostALine) {
+  TempDir dir;
+  const std::string cnf = dir / "f.cnf";
+  spit(cnf, "p cnf 100000000 5\n1 -7 0\n-1 7 0\n7 -1 0\n1 7 9 0\n9 7 1 0\n");
+  testsupport::Run r = symbreak({"--order", "natural", cnf});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("c duplicate clauses: 2\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("c unused variables: 99999997\n"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(cnf + ".txt"),
+            "[ (1,7)(100000001,100000007) ]\n"
+            "# phase shifts of unused variables: 2..6, 8, 10..100000000\n");
+  const std::string sym = slurp(cnf + ".Sym.cnf"), symOnly = slurp(cnf + ".SymOnly.cnf");
+  r = run({program("lexiguard"), "-f", cnf, "-t", cnf + ".txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "==> Phase Shifts of unused variables: 2..6\n"
+            "==> Phase Shifts of unused variables: 8\n"
+            "==> Phase Shifts of unused variables: 10..100000000\n");
+  EXPECT_EQ(slurp(cnf + ".Sym.cnf"), sym);
+  EXPECT_EQ(slurp(cnf + ".SymOnly.cnf"), symOnly);
+  // A range that takes in a variable of the formula is not taken on trust.
+  spit(cnf + ".txt", "[ ]\n# phase shifts of unused variables: 5..9\n");
+  r = run({program("lexiguard"), "-f", cnf, "-t", cnf + ".txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "==> Dropped Phase Shifts 5..9: variable 7 occurs in a clause\n");
+}
+
 // Writes a family formula with gencnf.
 std::string family(const TempDir& dir, const std::string& name, std::vector<std::string> args) {
   args.insert(args.begin(), program("gencnf"));
