@@ -156,6 +156,21 @@ TEST(Cli, TimeLimitAndMaxPositionsStaySound) {
   }
 }
 
+TEST(Cli, TimeLimitCutsASearchInsideAnEngine) {
+  // Parity on 1000 vertices is one component, searched for seconds by every
+  // engine: the limit has to stop the search itself (bliss has no way to be
+  // asked), and the Sym formula of the generators found keeps the answer.
+  TempDir dir;
+  std::string cnf = family(dir, "parity.cnf", {"tseitin", "1000", "3", "sat"});
+  for (const char* engine : {"bliss", "traces", "nauty"}) {
+    testsupport::Run r = symbreak({"--engine", engine, "--time-limit", "0.3", cnf});
+    ASSERT_EQ(r.status, 0) << engine << ": " << r.err;
+    EXPECT_NE(r.err.find("c detection: stopped by the time limit\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    EXPECT_EQ(testsupport::solve("cadical", cnf + ".Sym.cnf"), 10) << engine;
+  }
+}
+
 TEST(Cli, GapEngineTakesAnyFileName) {
   // The name reaches GAP as data, never through a shell or as GAP code.
   TempDir dir;
