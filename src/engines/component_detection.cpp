@@ -48,12 +48,21 @@ int32_t memberVertex(const std::vector<Component>& components, const ComponentCl
 Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
                                      const DetectOptions& options) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<Component> components;
-  {
-    const GraphView view = viewOf(graph);
-    const EquitablePartition partition = refineEquitably(view, kDefaultHashRounds, options.threads);
-    components = componentsOutsideSingletons(view, partition);
+  const EquitablePartition partition =
+      refineEquitably(viewOf(graph), kDefaultHashRounds, options.threads);
+  DetectOptions rest = options;
+  if (options.timeLimitSeconds > 0) {
+    rest.timeLimitSeconds = std::max(
+        1e-9, options.timeLimitSeconds -
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+  return detectOnPartition(graph, partition, engine, rest);
+}
+
+Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePartition& partition,
+                                    Engine engine, const DetectOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<Component> components = componentsOutsideSingletons(viewOf(graph), partition);
   const std::string name(engineName(engine));
   const double limit = options.timeLimitSeconds;
   const auto secondsLeft = [&] {

@@ -40,6 +40,10 @@ struct DetectOptions {
   // stops whatever the engine is doing and whose crash leaves this process
   // running (see search_process.hpp); false: in this process.
   bool searchInChild = true;
+  // Sign flips found by elimination before the search, which then only
+  // looks at the rest of the group (flip_space.hpp); false: the engine
+  // searches everything.
+  bool flipSpace = true;
 };
 
 struct Detection {

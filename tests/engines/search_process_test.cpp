@@ -135,9 +135,10 @@ Formula formulaOf(const families::CnfFormula& cnf) {
   return f;
 }
 
-// Parity on a random 3-regular graph of 1000 vertices: one component whose
-// search takes every engine far longer than the limit here (bliss about
-// 4 s). The limit cuts it, whatever the engine; what arrived is sound.
+// Parity on a random 3-regular graph of 1000 vertices, searched without the
+// flip step (which finds its whole group without a search): one component
+// whose search takes every engine far longer than the limit here (bliss
+// about 4 s). The limit cuts it, whatever the engine; what arrived is sound.
 TEST(EngineTimeLimit, CutsEveryLinkedEngineWithGenuineGenerators) {
   const Formula f = formulaOf(*families::tseitin(1000, 3, false));
   Result<ExactGraph> graph = buildExactGraph(f);
@@ -147,6 +148,7 @@ TEST(EngineTimeLimit, CutsEveryLinkedEngineWithGenuineGenerators) {
     SCOPED_TRACE(engineName(engine));
     DetectOptions limited;
     limited.timeLimitSeconds = 0.3;
+    limited.flipSpace = false;
     Result<Detection> d = detectSymmetries(graph.value(), engine, limited);
     ASSERT_TRUE(d.ok()) << d.error().text();
     EXPECT_FALSE(d->complete);

@@ -157,17 +157,19 @@ TEST(Cli, TimeLimitAndMaxPositionsStaySound) {
 }
 
 TEST(Cli, TimeLimitCutsASearchInsideAnEngine) {
-  // Parity on 1000 vertices is one component, searched for seconds by every
-  // engine: the limit has to stop the search itself (bliss has no way to be
-  // asked), and the Sym formula of the generators found keeps the answer.
+  // Pigeonhole 100 is one component that every engine searches for seconds
+  // (bliss 18 s, Traces 3 s, nauty 6 s): the limit has to stop the search
+  // itself (bliss has no way to be asked), and every generator that arrived
+  // is certified and used.
   TempDir dir;
-  std::string cnf = family(dir, "parity.cnf", {"tseitin", "1000", "3", "sat"});
+  std::string cnf = family(dir, "php.cnf", {"pigeonhole", "100"});
   for (const char* engine : {"bliss", "traces", "nauty"}) {
     testsupport::Run r = symbreak({"--engine", engine, "--time-limit", "0.3", cnf});
     ASSERT_EQ(r.status, 0) << engine << ": " << r.err;
     EXPECT_NE(r.err.find("c detection: stopped by the time limit\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
-    EXPECT_EQ(testsupport::solve("cadical", cnf + ".Sym.cnf"), 10) << engine;
+    EXPECT_NE(r.err.find("c generators dropped: 0\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("symbreak:"), std::string::npos) << r.err;
+    EXPECT_TRUE(exists(cnf + ".Sym.cnf"));
   }
 }
 
