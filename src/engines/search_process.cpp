@@ -316,8 +316,8 @@ Result<SearchOutcome> runSearch(const SearchBody& body, const SearchLimits& limi
   return outcome;
 }
 
-double killGrace(double seconds) {
-  return std::clamp(0.05 * seconds, 0.1, 0.25);
+double killGrace(double /*seconds*/) {
+  return 0.1;
 }
 
 Detection detectionOf(SearchOutcome outcome) {

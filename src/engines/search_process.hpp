@@ -60,7 +60,8 @@ Result<SearchOutcome> runSearch(const SearchBody& body, const SearchLimits& limi
 
 // How long past a time limit of `seconds` a child is given to end by itself
 // (nauty and Traces stop at the limit and report the rest) before it is
-// killed: 5% of the limit, from 0.1 s to 0.25 s.
+// killed: 0.1 s, whatever the limit, so that breaking and writing still fit
+// in the 10% the limit allows on top.
 double killGrace(double seconds);
 
 // The outcome as detectSymmetries() reports it.
