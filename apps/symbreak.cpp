@@ -67,6 +67,12 @@ static int run(int argc, char** argv) {
   Result<Breaking> breaking = breakSymmetries(formula.value(), cl->options);
   progress.clear();
   if (!breaking) return fail(breaking.error());
+  if (!breaking->engineDeath.empty()) {
+    std::fprintf(stderr,
+                 "symbreak: warning: the %s search %s; breaking with the %zu generators it found\n",
+                 engineName(cl->options.engine).data(), breaking->engineDeath.c_str(),
+                 breaking->generatorsFound);
+  }
   for (const DroppedGenerator& d : breaking->dropped) {
     std::fprintf(stderr,
                  "symbreak: bug: generator %zu of the engine is no symmetry (%s); not used\n",

@@ -15,10 +15,15 @@
 
 #include "families/block_symmetry.hpp"
 #include "families/channel_routing.hpp"
+#include "families/chessboard.hpp"
 #include "families/clique_colouring.hpp"
 #include "families/dimacs_writer.hpp"
+#include "families/graph_colouring.hpp"
+#include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
+#include "families/ramsey.hpp"
 #include "families/random_3sat.hpp"
+#include "families/relativized_pigeonhole.hpp"
 #include "families/renumber.hpp"
 #include "families/symmetric.hpp"
 #include "families/tseitin.hpp"
@@ -40,6 +45,14 @@ constexpr const char* kUsage =
     "  random3sat VARS CLAUSES SEED\n"
     "  block-b VARS CLAUSES SEED   random 3-SAT, 3 copies of a block swapping whole\n"
     "  block-v VARS CLAUSES SEED   random 3-SAT, 3 copies of a block swapping per variable\n"
+    "  ramsey S T N                 edges of K_N red/blue, no red K_S, no blue K_T\n"
+    "  chessboard N                domino tiling of the N x N board less two corners (unsat)\n"
+    "  mols K N                    K mutually orthogonal Latin squares of order N\n"
+    "  latin N GIVENS SEED         Latin square of order N with GIVENS cells fixed (sat)\n"
+    "  colouring complete V C      colour K_V with C colours\n"
+    "  colouring kneser N K C      colour the Kneser graph K(N,K) with C colours\n"
+    "  colouring queen N C         colour the N x N queen graph with C colours\n"
+    "  relativized-pigeonhole K N  K pigeons, N resting places, K-1 holes (unsat)\n"
     "  symmetric VARS SEED         small formula closed under 1-3 signed permutations\n"
     "  renumber SEED               stdin renamed, signs flipped, clauses shuffled\n";
 
@@ -158,6 +171,108 @@ int blockCommand(const Args& a, OutputBuffer& out, BlockKind kind) {
   return 0;
 }
 
+// C(n, k) as a double, to refuse formulas too large to write.
+double binomial(int32_t n, int32_t k) {
+  double value = 1;
+  for (int32_t i = 0; i < k; ++i) value = value * (n - i) / (i + 1);
+  return k > n ? 0 : value;
+}
+
+constexpr double kMaxClauses = 1e8;
+
+int ramseyCommand(const Args& a, OutputBuffer& out) {
+  needArgs(a, 3, 3);
+  int32_t s = number<int32_t>(a[0], 2, 64, "S");
+  int32_t t = number<int32_t>(a[1], 2, 64, "T");
+  int32_t n = number<int32_t>(a[2], 1, 2000, "N");
+  if (binomial(n, s) + binomial(n, t) > kMaxClauses) throw UsageError{"too many clauses"};
+  writeComment(out, "ramsey: edges of K_" + std::to_string(n) + " red or blue, no red K_" +
+                        std::to_string(s) + ", no blue K_" + std::to_string(t) +
+                        "\nvariable k: edge k of the pairs i<j in lexicographic order");
+  writeFormula(out, ramsey(s, t, n));
+  return 0;
+}
+
+int chessboardCommand(const Args& a, OutputBuffer& out) {
+  needArgs(a, 1, 1);
+  int32_t n = number<int32_t>(a[0], 2, 2000, "N");
+  writeComment(out, "chessboard: dominoes on the " + std::to_string(n) + "x" + std::to_string(n) +
+                        " board less two opposite corners, each cell once (unsat)"
+                        "\nvariable k: domino place k, row-major, horizontal first");
+  writeFormula(out, mutilatedChessboard(n));
+  return 0;
+}
+
+int molsCommand(const Args& a, OutputBuffer& out) {
+  needArgs(a, 2, 2);
+  int32_t k = number<int32_t>(a[0], 1, 10, "K");
+  int32_t n = number<int32_t>(a[1], 1, 30, "N");
+  writeComment(out, "mols: " + std::to_string(k) + " mutually orthogonal Latin squares of order " +
+                        std::to_string(n) + "\nvariable ((s*" + std::to_string(n) + "+r)*" +
+                        std::to_string(n) + "+c)*" + std::to_string(n) +
+                        "+v+1: square s has symbol v at (r,c), then the pair links");
+  writeFormula(out, mutuallyOrthogonal(k, n));
+  return 0;
+}
+
+int latinCommand(const Args& a, OutputBuffer& out) {
+  needArgs(a, 3, 3);
+  int32_t n = number<int32_t>(a[0], 1, 100, "N");
+  int32_t givens = number<int32_t>(a[1], 0, n * n, "GIVENS");
+  uint64_t seed = seedOf(a[2]);
+  writeComment(out, "latin: Latin square of order " + std::to_string(n) + ", " +
+                        std::to_string(givens) + " givens, seed " + std::to_string(seed) +
+                        " (sat)\nvariable (r*" + std::to_string(n) + "+c)*" + std::to_string(n) +
+                        "+v+1: symbol v at (r,c)");
+  writeFormula(out, latinSquare(n, givens, seed));
+  return 0;
+}
+
+int colouringCommand(const Args& a, OutputBuffer& out) {
+  if (a.empty()) throw UsageError{"wrong number of arguments"};
+  Graph graph;
+  std::string name;
+  int32_t colours;
+  if (a[0] == "complete") {
+    needArgs(a, 3, 3);
+    int32_t v = number<int32_t>(a[1], 1, 2000, "V");
+    graph = completeGraph(v);
+    name = "K_" + std::to_string(v);
+  } else if (a[0] == "kneser") {
+    needArgs(a, 4, 4);
+    int32_t n = number<int32_t>(a[1], 1, 40, "N");
+    int32_t k = number<int32_t>(a[2], 1, n, "K");
+    if (binomial(n, k) > 5000) throw UsageError{"too many vertices"};
+    graph = kneserGraph(n, k);
+    name = "Kneser K(" + std::to_string(n) + "," + std::to_string(k) + ")";
+  } else if (a[0] == "queen") {
+    needArgs(a, 3, 3);
+    int32_t n = number<int32_t>(a[1], 1, 60, "N");
+    graph = queenGraph(n);
+    name = std::to_string(n) + "x" + std::to_string(n) + " queen graph";
+  } else {
+    throw UsageError{"graph must be complete, kneser or queen"};
+  }
+  colours = number<int32_t>(a.back(), 1, 2000, "C");
+  writeComment(out, "colouring: " + name + " with " + std::to_string(colours) + " colours" +
+                        "\nvariable v*" + std::to_string(colours) +
+                        "+c+1: vertex v has colour c (0-based)");
+  writeFormula(out, graphColouring(graph, colours));
+  return 0;
+}
+
+int relativizedPigeonholeCommand(const Args& a, OutputBuffer& out) {
+  needArgs(a, 2, 2);
+  int32_t k = number<int32_t>(a[0], 2, 500, "K");
+  int32_t n = number<int32_t>(a[1], 1, 500, "N");
+  writeComment(out, "relativized-pigeonhole: " + std::to_string(k) + " pigeons, " +
+                        std::to_string(n) + " resting places, " + std::to_string(k - 1) + " holes" +
+                        (n >= k ? " (unsat)" : "") +
+                        "\nvariables: pigeon-place, then place used, then place-hole");
+  writeFormula(out, relativizedPigeonhole(k, n));
+  return 0;
+}
+
 int symmetricCommand(const Args& a, OutputBuffer& out) {
   needArgs(a, 2, 2);
   int32_t vars = number<int32_t>(a[0], 1, 30, "VARS");
@@ -209,6 +324,12 @@ int run(int argc, char** argv) {
        [](const Args& a, OutputBuffer& o) { return blockCommand(a, o, BlockKind::Bound); }},
       {"block-v",
        [](const Args& a, OutputBuffer& o) { return blockCommand(a, o, BlockKind::Loose); }},
+      {"ramsey", ramseyCommand},
+      {"chessboard", chessboardCommand},
+      {"mols", molsCommand},
+      {"latin", latinCommand},
+      {"colouring", colouringCommand},
+      {"relativized-pigeonhole", relativizedPigeonholeCommand},
       {"symmetric", symmetricCommand},
       {"renumber", renumberCommand},
   };

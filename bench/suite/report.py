@@ -5,8 +5,11 @@ plot's data.
     report.py RECORDS.tsv RESULTS.md CACTUS_DIR
 
 RECORDS.tsv holds one measurement a line (tab-separated, first field the
-kind): meta, instance, tool, chain, vertiform, wc, single (symbreak --threads 1), solve. Only the Python
-standard library is used.
+kind): meta, instance, tool (symbreak per engine, the baseline build, the
+peers), limited (symbreak --time-limit 5), chain, vertiform, wc, single
+(symbreak --threads 1), solve. Only the Python standard library is used.
+Every ratio to a peer or to the baseline is between figures of the same
+run; no figure from another run stands in a goal.
 """
 import collections
 import os
@@ -27,21 +30,26 @@ FAMILIES = [
     ("pigeonhole-renumbered", "Pigeonhole, renumbered (gencnf renumber 7)"),
     ("clique-colouring-renumbered", "Clique colouring, renumbered (gencnf renumber 7)"),
     ("channel-routing-renumbered", "Channel routing, renumbered (gencnf renumber 7)"),
+    ("tseitin-large", "Highly symmetric: Tseitin parity, random 3-regular graphs (seed 3, odd and even charge)"),
+    ("pigeonhole-large", "Highly symmetric: pigeonhole"),
+    ("clique-colouring-large", "Highly symmetric: clique colouring"),
+    ("channel-routing-large", "Highly symmetric: channel routing"),
+    ("latin-squares", "Highly symmetric: mutually orthogonal Latin squares, Latin squares with givens"),
+    ("ramsey", "Highly symmetric: Ramsey R(3,5) and R(4,4) below and at the threshold"),
+    ("sym-renumbered", "Highly symmetric, renumbered (gencnf renumber 7)"),
 ]
+PEER_NAMES = ["satsuma", "breakid"]
 
-# The peers' reference figures (the issue's table: minimum of 3 runs, 2026-12-20).
-PEERS = [
-    ("pigeonhole 6–12, clique colouring 6–12", "≤ 156", "≤ 1,807", "≤ 0.04 s", "≤ 0.01 s", "–"),
-    ("block b 50k", "50,000", "212,500", "1.97 s", "1.03 s", "–"),
-    ("block b 200k", "200,000", "850,000", "8.4–8.7 s", "6.5–6.7 s", "0.21 s"),
-    ("block b 1M", "1,000,000", "4,250,000", "64.3 s (2.7 GB)", "56.2 s (2.3 GB)", "≈ 1.3 s"),
-    ("block v 50k", "50,000", "212,500", "42.7 s (8 GB)", "1.03 s", "–"),
-    ("block v 200k", "200,000", "850,000", "crashed at 134 s (14 GB)", "6.8 s", "–"),
-    ("block v 1M", "1,000,000", "4,250,000", "> 300 s", "48.7 s", "≈ 1.3 s"),
-]
-# Goal 1: our instance, the fastest peer's time, the target (a tenth of it, as the issue states it).
-GOAL1 = [("block-b-1m", 56.2, 5.6), ("block-v-1m", 48.7, 4.9), ("block-v-200k", 6.8, 0.7)]
-GOAL1_MORE = [("block-b-50k", 1.03), ("block-b-200k", 6.5), ("block-v-50k", 1.03)]
+# Goal 1's targets where satsuma is not at hand: (name prefix, seconds).
+# A formula larger than the named ones has no target of its own; there the
+# goal needs the peer.
+SYM_TARGETS = [("ts-0500", 2.0), ("ts-1000", 2.0), ("ts-2000", 2.0), ("ph-020", 0.05), ("ph-040", 0.05),
+               ("ph-060", 0.25), ("cc-", 0.05), ("cr-", 0.05), ("mols-", 0.05), ("latin-", 0.05),
+               ("ramsey-", 0.05)]
+# Goal 2: the large block formulas, symbreak at least 10x faster than satsuma.
+BLOCK_GOAL = ["block-b-200k", "block-v-200k", "block-b-1m", "block-v-1m"]
+# Goal 3: solver times below this count as equal (process start-up noise).
+QUALITY_FLOOR = 0.1
 
 
 def read_records(path):
@@ -51,6 +59,8 @@ def read_records(path):
     vertiform = collections.defaultdict(list)
     wc = collections.defaultdict(list)
     single = collections.defaultdict(list)
+    limited = {}
+    same = set()
     solve = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -75,10 +85,15 @@ def read_records(path):
                 wc[r[1]].append(float(r[3]))
             elif kind == "single":
                 single[r[1]].append(float(r[3]))
+            elif kind == "same":
+                same.add(r[1])
+            elif kind == "limited":
+                name, engine, secs, kb, result, log = r[1:7]
+                limited[(name, engine)] = dict(secs=float(secs), kb=int(kb), result=result, log=log)
             elif kind == "solve":
                 name, variant, solver, secs, result = r[1:6]
                 solve[(name, variant, solver)] = (float(secs), result)
-    return meta, instances, order, tool, chain, vertiform, wc, single, solve
+    return meta, instances, order, tool, chain, vertiform, wc, single, limited, same, solve
 
 
 def stats_of(log):
@@ -156,7 +171,10 @@ def fmt_ratio(x):
 
 def main():
     records, results_md, cactus_dir = sys.argv[1:4]
-    meta, inst, order, tool_runs, chain_runs, vf_runs, wc_runs, single_runs, solve = read_records(records)
+    meta, inst, order, tool_runs, chain_runs, vf_runs, wc_runs, single_runs, limited, same, solve = read_records(records)
+    peers = meta.get("peers", "").split()
+    baseline = bool(meta.get("baseline", ""))
+    others = (["baseline"] if baseline else []) + peers  # further columns beside the engines
     default = meta.get("default", "bliss")
     limit = float(meta.get("limit", "60"))
     tool_limit = meta.get("tool_limit", "?")
@@ -216,53 +234,164 @@ def main():
     # Goals first: the figures people look for.
     goals = []  # (number, text, met)
 
-    # Goal 1
-    g1_rows, g1_met, g1_any = [], True, False
-    for name, peer, target in GOAL1:
-        t = tool(name, default)
-        if name not in inst:
-            g1_rows.append(f"| {name} | not in this mode | {peer} s | {target} s | – | – |")
-            continue
-        g1_any = True
-        if t.secs is None:
-            g1_met = False
-            g1_rows.append(f"| {name} | {tool_text(t)} | {peer} s | {target} s | – | missed |")
-            continue
-        ok = t.secs <= target
-        g1_met &= ok
-        g1_rows.append(f"| {name} | {fmt_s(t.secs)} s | {peer} s | {target} s | {peer / t.secs:.1f}× |"
-                       f" {'met' if ok else 'missed'} |")
-    for name, peer in GOAL1_MORE:
-        t = tool(name, default)
-        if name in inst and t.secs is not None:
-            g1_rows.append(f"| {name} (for comparison) | {fmt_s(t.secs)} s | {peer} s | {peer / 10:.2f} s |"
-                           f" {peer / t.secs:.1f}× | {'met' if t.secs <= peer / 10 else 'missed'} |")
-    goals.append((1, "tool time at least 10× faster than the fastest peer (satsuma) on the large families",
-                  (g1_met if g1_any else None), g1_rows,
-                  "| formula | symbreak (" + default + ") | fastest peer | target | peer / symbreak | goal |\n"
+    def answer_of(name):
+        """The formula's answer: the original's, else the one the Sym formulas agree on."""
+        got = {solved(name, v, "cadical")[1] for v in ["orig"] + ENGINES + others}
+        got &= {"sat", "unsat"}
+        orig = solved(name, "orig", "cadical")[1]
+        if orig in ("sat", "unsat"):
+            return orig
+        return got.pop() if len(got) == 1 else None
+
+    # Goal 1: the highly symmetric suite against satsuma.
+    sym_names = [n for n in order if "sym" in inst[n]["flags"]]
+    g1_rows, g1_met = [], (True if sym_names else None)
+    peer_here = "satsuma" in peers
+    for n in sym_names:
+        t = tool(n, default)
+        target = next((secs for prefix, secs in SYM_TARGETS if n.startswith(prefix) and not n.endswith("-r")), None)
+        if n.endswith("-r"):
+            base = n[:-2]
+            target = next((secs for prefix, secs in SYM_TARGETS if base.startswith(prefix)), None)
+        if peer_here:
+            p = tool(n, "satsuma")
+            if t.secs is None or p.secs is None:
+                ok = t.secs is not None and p.secs is None
+                g1_met &= ok
+                g1_rows.append(f"| {n} | {tool_text(t)} | {tool_text(p)} | – | – | {'met' if ok else 'missed'} |")
+                continue
+            ok = t.secs <= p.secs
+            g1_met &= ok
+            g1_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(p.secs)} s | {t.secs / p.secs:.2f} |"
+                           f" {fmt_s(target) + ' s' if target else '–'} | {'met' if ok else 'missed'} |")
+        else:
+            if target is None:
+                g1_rows.append(f"| {n} | {tool_text(t)}{' s' if t.secs is not None else ''} | peer not measured |"
+                               f" – | none | not judged |")
+                continue
+            ok = t.secs is not None and t.secs <= target
+            g1_met &= ok
+            g1_rows.append(f"| {n} | {tool_text(t)}{' s' if t.secs is not None else ''} | peer not measured | – |"
+                           f" {fmt_s(target)} s | {'met' if ok else 'missed'} |")
+    goals.append((1, "detection where symmetry matters most: default settings no slower than satsuma on the"
+                  " highly symmetric suite (without satsuma: the targets)", g1_met, g1_rows,
+                  f"| formula | symbreak ({default}) | satsuma, same run | symbreak / satsuma | target without the peer | goal |\n"
                   "|---|---|---|---|---|---|"))
 
-    # Goal 2
-    g2_rows, g2_met, g2_any = [], True, False
+    # Goal 2: the large block formulas against satsuma, and the 1M files against wc -w.
+    g2_rows, block_met, wc_met = [], None, None
+    for n in BLOCK_GOAL:
+        if n not in inst:
+            continue
+        t = tool(n, default)
+        if not peer_here:
+            g2_rows.append(f"| {n} | {tool_text(t)}{' s' if t.secs is not None else ''} | peer not measured | – |"
+                           f" not judged |")
+            continue
+        p = tool(n, "satsuma")
+        block_met = True if block_met is None else block_met
+        if t.secs is None or p.secs is None:
+            ok = t.secs is not None
+            block_met &= ok
+            g2_rows.append(f"| {n} | {tool_text(t)} | {tool_text(p)} | – | {'met' if ok else 'missed'} |")
+            continue
+        r = p.secs / t.secs
+        block_met &= r >= 10
+        g2_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(p.secs)} s | {r:.1f}× | {'met' if r >= 10 else 'missed'} |")
+    wc_rows = []
+    for n in ["r3-1m", "block-b-1m", "block-v-1m"]:
+        if n not in inst:
+            continue
+        wc_met = True if wc_met is None else wc_met
+        t = tool(n, default)
+        wcs = min(wc_runs.get(n, []), default=None)
+        if t.secs is None or not wcs:
+            wc_met = False
+            wc_rows.append(f"| {n} | {tool_text(t)} | {fmt_s(wcs)} | – | missed |")
+            continue
+        r = t.secs / wcs
+        wc_met &= r <= 2.5
+        wc_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(wcs)} s | {r:.2f}× | {'met' if r <= 2.5 else 'missed'} |")
+    if wc_rows:
+        g2_rows += ["", "The 1M files against `LC_ALL=C wc -w` on the same file (at most 2.5×):", "",
+                    "| formula | symbreak | `wc -w` | ratio | goal |", "|---|---|---|---|---|"] + wc_rows
+    if not peer_here and any(n in inst for n in BLOCK_GOAL):
+        g2_met = "peer not measured" + ("" if wc_met is None else
+                                        f"; `wc -w` part {'met' if wc_met else 'missed'}")
+    elif block_met is None and wc_met is None:
+        g2_met = None
+    else:
+        g2_met = all(x for x in (block_met, wc_met) if x is not None)
+    goals.append((2, "at least 10× faster than satsuma side by side on block b and block v at 200k and 1M;"
+                  " the 1M files at most 2.5× `wc -w`", g2_met, g2_rows,
+                  f"| formula | symbreak ({default}) | satsuma, same run | satsuma / symbreak | goal |\n|---|---|---|---|---|"))
+
+    # Goal 3: breaking quality kept against the baseline build.
+    g3_rows, g3_met = [], None
+    if baseline:
+        ours = [n for n in order if solved(n, default, "cadical")[1] in ("sat", "unsat")]
+        theirs = [n for n in order if solved(n, "baseline", "cadical")[1] in ("sat", "unsat")]
+        slower = []
+        for n in theirs:
+            b_secs = solved(n, "baseline", "cadical")[0]
+            o_secs, o_result = solved(n, default, "cadical")
+            if o_result not in ("sat", "unsat"):
+                slower.append(f"{n} (unsolved, baseline {b_secs:.2f} s)")
+            elif n in same:
+                continue  # the same clauses: any difference is the solver's noise
+            elif o_secs > QUALITY_FLOOR and o_secs > 1.2 * max(b_secs, QUALITY_FLOOR):
+                slower.append(f"{n} ({o_secs:.2f} s against {b_secs:.2f} s)")
+        g3_met = len(ours) >= len(theirs) and not slower
+        g3_rows.append(f"| {len(ours)} of {len(order)} | {len(theirs)} of {len(order)} | {len(same)} |"
+                       f" {', '.join(slower) if slower else 'none'} | {'met' if g3_met else 'missed'} |")
+    else:
+        g3_rows.append("| – | baseline not measured (`--baseline DIR`) | – | – | not judged |")
+    goals.append((3, f"breaking quality kept: cadical solves at least as many Sym formulas ({default}) as with"
+                  f" the baseline build, none slower than 1.2× (times under {QUALITY_FLOOR:g} s count as equal)",
+                  g3_met, g3_rows, "| Sym solved, this build | Sym solved, baseline | Sym formula the same |"
+                  " slower than 1.2× (Sym formula not the same) | goal |\n|---|---|---|---|---|"))
+
+    # Goal 4: the time limit holds.
+    g4_rows, g4_met = [], (True if limited else None)
+    for (n, e), r in sorted(limited.items(), key=lambda x: (order.index(x[0][0]), ENGINES.index(x[0][1]))):
+        want = answer_of(n)
+        got_secs, got = solved(n, f"limited/{e}", "cadical")
+        if got in ("sat", "unsat"):
+            kept = "yes" if want == got else f"**{got}≠{want}**"
+        else:
+            kept = "not decided in the solver limit"
+        ok = r["result"] == "ok" and r["secs"] <= 6.0 and (got not in ("sat", "unsat") or want == got)
+        g4_met &= ok
+        g4_rows.append(f"| {n} | {e} | {fmt_s(r['secs'])} s | {r['result']} | {kept} | {'met' if ok else 'missed'} |")
+    if not limited:
+        g4_rows.append("| – | – | no formula of the suite took over 5 s in this mode | | | |")
+    goals.append((4, "`--time-limit 5` ends within 6 s with every engine on every formula of the symmetric"
+                  " suite that takes longer without it, and the Sym formula keeps the input's answer",
+                  g4_met, g4_rows, "| formula | engine | wall time | exit | answer kept (cadical) | goal |\n"
+                  "|---|---|---|---|---|---|"))
+
+    # Goals 5-8, kept from before.
+    # Goal 5
+    h5_rows, h5_met, h5_any = [], True, False
     for fam, short in [("random3sat", "r3"), ("block-b", "block-b"), ("block-v", "block-v")]:
         a, b = tool(f"{short}-200k", default), tool(f"{short}-1m", default)
         if f"{short}-1m" not in inst:
             continue
-        g2_any = True
+        h5_any = True
         if a.secs is None or b.secs is None:
-            g2_met = False
-            g2_rows.append(f"| {fam} | {tool_text(a)} | {tool_text(b)} | – | missed |")
+            h5_met = False
+            h5_rows.append(f"| {fam} | {tool_text(a)} | {tool_text(b)} | – | missed |")
             continue
         r = b.secs / a.secs
-        g2_met &= r <= 5.5
-        g2_rows.append(f"| {fam} | {fmt_s(a.secs)} s | {fmt_s(b.secs)} s | {r:.2f}× | {'met' if r <= 5.5 else 'missed'} |")
-    if not g2_any:
-        g2_rows.append("| – | no 1M files in this mode | | | |")
-    goals.append((2, "linear growth: 200k → 1M variables at most 5.5× the time", (g2_met if g2_any else None),
-                  g2_rows, f"| family | 200k ({default}) | 1M ({default}) | growth | goal |\n|---|---|---|---|---|"))
+        h5_met &= r <= 5.5
+        h5_rows.append(f"| {fam} | {fmt_s(a.secs)} s | {fmt_s(b.secs)} s | {r:.2f}× | {'met' if r <= 5.5 else 'missed'} |")
+    if not h5_any:
+        h5_rows.append("| – | no 1M files in this mode | | | |")
+    goals.append((5, "linear growth: 200k → 1M variables at most 5.5× the time", (h5_met if h5_any else None),
+                  h5_rows, f"| family | 200k ({default}) | 1M ({default}) | growth | goal |\n|---|---|---|---|---|"))
 
-    # Goal 3
-    g3_rows, g3_met = [], True
+    # Goal 6
+    h6_rows, h6_met = [], True
     for fam in ["pigeonhole", "clique-colouring", "pigeonhole-renumbered", "clique-colouring-renumbered"]:
         names = [n for n in order if inst[n]["family"] == fam]
         if not names:
@@ -278,16 +407,16 @@ def main():
                 over.append(n)
         main_family = not fam.endswith("renumbered")
         if main_family:
-            g3_met &= not over
+            h6_met &= not over
         worst_text = f"> {limit:g} s" if worst == float("inf") else f"{worst:.2f} s"
-        g3_rows.append(f"| {fam}{'' if main_family else ' (not part of the goal)'} | {len(names)} |"
+        h6_rows.append(f"| {fam}{'' if main_family else ' (not part of the goal)'} | {len(names)} |"
                        f" {worst_text} ({worst_name}) | {', '.join(over) if over else 'none'} |"
                        f" {('met' if not over else 'missed') if main_family else ('would be met' if not over else 'would be missed')} |")
-    goals.append((3, f"cadical under 1 s on every pigeonhole and clique-colouring Sym formula (default engine, {default})",
-                  g3_met, g3_rows, "| family | formulas | slowest cadical on Sym | 1 s or more | goal |\n|---|---|---|---|---|"))
+    goals.append((6, f"cadical under 1 s on every pigeonhole and clique-colouring Sym formula (default engine, {default})",
+                  h6_met, h6_rows, "| family | formulas | slowest cadical on Sym | 1 s or more | goal |\n|---|---|---|---|---|"))
 
-    # Goal 4
-    g4_rows, g4_met, g4_any = [], True, False
+    # Goal 7
+    h7_rows, h7_met, h7_any = [], True, False
     for n in order:
         if "random" not in inst[n]["flags"]:
             continue
@@ -296,34 +425,34 @@ def main():
         wcs = min(wc_runs.get(n, []), default=None)
         one = min(single_runs.get(n, []), default=None)
         one_text = f"{fmt_s(one)} s ({one / vf:.2f}×)" if one and vf else "–"
-        g4_any = True
+        h7_any = True
         if t.secs is None or not vf:
-            g4_met = False
-            g4_rows.append(f"| {n} | {tool_text(t)} | {fmt_s(vf)} | {fmt_s(wcs)} | – | {one_text} | – | missed |")
+            h7_met = False
+            h7_rows.append(f"| {n} | {tool_text(t)} | {fmt_s(vf)} | {fmt_s(wcs)} | – | {one_text} | – | missed |")
             continue
         r = t.secs / vf
         added = t.added()
         ok = r <= 3.0 and added == 0
-        g4_met &= ok
-        g4_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(vf)} s | {fmt_s(wcs)} s | {r:.2f}× | {one_text} |"
+        h7_met &= ok
+        h7_rows.append(f"| {n} | {fmt_s(t.secs)} s | {fmt_s(vf)} s | {fmt_s(wcs)} s | {r:.2f}× | {one_text} |"
                        f" {added if added is not None else '?'} | {'met' if ok else 'missed'} |")
-    if g4_any:
-        g4_rows.append("")
-        g4_rows.append("symbreak runs with its default number of threads (the processors there are, at"
+    if h7_any:
+        h7_rows.append("")
+        h7_rows.append("symbreak runs with its default number of threads (the processors there are, at"
                        " most four: they build and refine the graph); vertiform has one. The column"
                        " *one thread* is `symbreak --threads 1` (best of the runs) and its ratio to"
                        " vertiform.")
-        g4_rows.append("")
-        g4_rows.append("A variable that occurs in no clause (about e^-12.75 of them: 3 in 1M) may be negated:"
+        h7_rows.append("")
+        h7_rows.append("A variable that occurs in no clause (about e^-12.75 of them: 3 in 1M) may be negated:"
                        " a genuine symmetry, listed in the generator file, but in the chosen order not"
                        " broken (it needs no clause).")
-    goals.append((4, "overhead on random 3-SAT: symbreak at most 3× vertiform, and no clause added",
-                  (g4_met if g4_any else None), g4_rows,
+    goals.append((7, "overhead on random 3-SAT: symbreak at most 3× vertiform, and no clause added",
+                  (h7_met if h7_any else None), h7_rows,
                   f"| formula | symbreak ({default}) | vertiform | `wc -w` | symbreak / vertiform | one thread | clauses added | goal |\n"
                   "|---|---|---|---|---|---|---|---|"))
 
-    # Goal 5
-    g5_rows, g5_met = [], True
+    # Goal 8
+    h8_rows, h8_met = [], True
     big = 1_000_000
     for fam, _ in FAMILIES:
         names = [n for n in order if inst[n]["family"] == fam]
@@ -339,23 +468,26 @@ def main():
         if ratios_big:
             r, n, kb = max(ratios_big)
             ok = r <= 4.0
-            g5_met &= ok
+            h8_met &= ok
             lr, ln, lkb = max(ratios_big, key=lambda x: inst[x[1]]["bytes"])
-            g5_rows.append(f"| {fam} | {n}: {kb / 1024:.0f} MB, {inst[n]['bytes'] / 1e6:.1f} MB file | {r:.2f}× |"
+            h8_rows.append(f"| {fam} | {n}: {kb / 1024:.0f} MB, {inst[n]['bytes'] / 1e6:.1f} MB file | {r:.2f}× |"
                            f" {ln}: {lr:.2f}× | {'met' if ok else 'missed'} |")
         else:
             r, n, kb = max(ratios_small) if ratios_small else (None, "–", 0)
-            g5_rows.append(f"| {fam} | {n}: {kb / 1024:.0f} MB, {inst[n]['bytes'] / 1e3:.0f} kB file |"
+            h8_rows.append(f"| {fam} | {n}: {kb / 1024:.0f} MB, {inst[n]['bytes'] / 1e3:.0f} kB file |"
                            f" {fmt_ratio(r)} | – | not judged: under 1 MB the process's fixed footprint dominates |")
-    goals.append((5, "peak memory at most 4× the CNF file (default engine; judged on the files of 1 MB and more)",
-                  g5_met, g5_rows, "| family | largest ratio | peak / file | at the largest file | goal |\n|---|---|---|---|---|"))
+    goals.append((8, "peak memory at most 4× the CNF file (default engine; judged on the files of 1 MB and more)",
+                  h8_met, h8_rows, "| family | largest ratio | peak / file | at the largest file | goal |\n|---|---|---|---|---|"))
 
     w("## Goals")
     w("")
     w("| goal | result |")
     w("|---|---|")
     for num, text, met, _, _ in goals:
-        verdict = "not measured in this mode" if met is None else ("**met**" if met else "**missed**")
+        if isinstance(met, str):
+            verdict = met
+        else:
+            verdict = "not measured in this mode" if met is None else ("**met**" if met else "**missed**")
         w(f"| {num}. {text} | {verdict} |")
     w("")
     for num, text, met, rows, header in goals:
@@ -442,6 +574,9 @@ def main():
         for e in ENGINES:
             head += f" {e} s | detect | peak MB (× file) | gens |"
             rule += "---:|---:|---:|---:|"
+        for e in others:
+            head += f" {e} s | peak MB |"
+            rule += "---:|---:|"
         if small:
             head += " `--engine gap` s | GAP chain s |"
             rule += "---:|---:|"
@@ -456,6 +591,9 @@ def main():
                 runs = "" if t.runs in (0, 3) else f" ({t.runs} run)"
                 row += (f" {tool_text(t)}{runs} | {fmt_s(t.phase.get('detect')) if t.secs is not None else '–'} |"
                         f" {mem_text(t, i['bytes'])} | {gens if gens is not None else '–'} |")
+            for e in others:
+                t = tool(n, e)
+                row += f" {tool_text(t)} | {mem_text(t, i['bytes'])} |"
             if small:
                 if "small" in i["flags"]:
                     gp = tool(n, "gap")
@@ -466,8 +604,11 @@ def main():
                     row += " – | – |"
             w(row)
         w("")
-        variants = ["orig"] + ENGINES + (["gap", "chain"] if small else [])
+        variants = ["orig"] + ENGINES + others + (["gap", "chain"] if small else [])
+        if any((n, e) in limited for n in names for e in ENGINES):
+            variants += [f"limited/{e}" for e in ENGINES]
         labels = {"orig": "original", "gap": "Sym gap", "chain": "Sym GAP chain"}
+        labels.update({f"limited/{e}": f"Sym {e} --time-limit 5" for e in ENGINES})
         head = "| formula |"
         rule = "|---|"
         for s in SOLVERS:
@@ -503,16 +644,20 @@ def main():
                       + f" | {t.added() if t.added() is not None else '–'} |")
             w("")
 
-    w("## The peers' reference figures (from the issue, not measured here)")
+    w("## Peers and baseline")
     w("")
-    w("Same families, this kind of machine, minimum of 3 runs, 2026-12-20; BreakID and satsuma are not"
-      " installed or run by this suite. Both make every pigeonhole and clique-colouring formula of the"
-      " suite trivial for cadical (0.00 s).")
+    if peers:
+        w(f"Measured in this run beside symbreak, each as `PROGRAM -f FILE` (standard output its Sym formula):"
+          f" {', '.join(peers)}.")
+    else:
+        w("No peer in this run (`PEERS=DIR scripts/bench` with `satsuma` and `breakid` in DIR measures them"
+          " beside symbreak); every goal that needs one says \"peer not measured\".")
+    missing = [p for p in PEER_NAMES if p not in peers]
+    if peers and missing:
+        w(f"Not measured: {', '.join(missing)} (peer not measured).")
     w("")
-    w("| formula | vars | clauses | BreakID 3.1 | satsuma 1.4 | `wc -w` |")
-    w("|---|---|---|---|---|---|")
-    for row in PEERS:
-        w("| " + " | ".join(row) + " |")
+    w(f"Baseline build: {meta['baseline']} (default engine, timed and solved beside this build)."
+      if baseline else "No baseline build in this run (`--baseline DIR`).")
     w("")
 
     with open(results_md, "w", encoding="utf-8") as f:
@@ -521,7 +666,7 @@ def main():
     # The cactus plot's data: per solver and variant, the sorted times of the solved formulas.
     os.makedirs(cactus_dir, exist_ok=True)
     for s in SOLVERS:
-        for v in ["orig"] + ENGINES:
+        for v in ["orig"] + ENGINES + others:
             times = sorted(solved(n, v, s)[0] for n in order if solved(n, v, s)[1] in ("sat", "unsat"))
             with open(os.path.join(cactus_dir, f"{s}-{v}.dat"), "w") as f:
                 f.write("0.001 0\n")

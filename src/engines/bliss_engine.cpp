@@ -3,7 +3,7 @@
 // in a GMP number it only prints, so the order is read back from its
 // statistics printout. bliss 0.73 has no way to stop a running search (no
 // termination hook; the generator hook must not call into bliss), so one
-// search always runs to its end.
+// search runs to its end unless its process is stopped (search_process.hpp).
 #include <bliss/graph.hh>
 #include <cmath>
 #include <cstdio>

@@ -3,6 +3,7 @@
 
 #include "engines/component_detection.hpp"
 #include "engines/gap_engine.hpp"
+#include "engines/structured_detection.hpp"
 #include "engines/unsplit_detection.hpp"
 
 namespace symbreak {
@@ -34,7 +35,7 @@ Result<Detection> detectSymmetries(const ExactGraph& graph, Engine engine,
   // No engine is asked about the empty graph; its group is trivial.
   if (graph.vertexNum() == 0) return Detection{};
   if (engine == Engine::Gap) return detectWithGap(graph, options);
-  return detectByComponents(graph, engine, options);
+  return detectWithStructure(graph, engine, options);
 }
 
 Result<Detection> detectUnsplit(const ExactGraph& graph, Engine engine,

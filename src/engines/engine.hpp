@@ -4,6 +4,10 @@
 // reports its generators restricted to the literal vertices, as literal maps,
 // and the order of the group it found.
 //
+// The linked engines search in a child process that streams each generator
+// to this one as it is found; at the time limit the child is killed and the
+// generators that arrived are kept (search_process.hpp).
+//
 // The linked engines do not see the whole graph: an equitable colour
 // refinement comes first, the vertices it fixes are left out, and the engine
 // searches one representative of each isomorphism class of the remaining
@@ -29,6 +33,14 @@ struct DetectOptions {
   double timeLimitSeconds = 0;  // 0: no limit
   std::string gapProgram = "gap";
   int threads = 1;  // for the refinement in front of the engines
+  // bliss, Traces and nauty search in a child process, which the time limit
+  // stops whatever the engine is doing and whose crash leaves this process
+  // running (see search_process.hpp); false: in this process.
+  bool searchInChild = true;
+  // Sign flips found by elimination before the search, which then only
+  // looks at the rest of the group (flip_space.hpp); false: the engine
+  // searches everything.
+  bool flipSpace = true;
 };
 
 struct Detection {
@@ -46,6 +58,10 @@ struct Detection {
   // False when the time limit stopped the search. The generators found so
   // far are genuine automorphisms all the same.
   bool complete = true;
+  // How the engine's search process died when it crashed before its end
+  // ("killed by signal 11 (Segmentation fault)"); empty otherwise. The
+  // generators it had sent are kept, and complete is false.
+  std::string engineDeath;
 };
 
 Result<Detection> detectSymmetries(const ExactGraph& graph, Engine engine,

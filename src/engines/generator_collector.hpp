@@ -53,7 +53,12 @@ class GeneratorCollector {
   }
 
   const Status& failure() const { return failure_; }
-  std::vector<LiteralMap> take() { return std::move(generators_); }
+  // The generators collected since the last call.
+  std::vector<LiteralMap> take() {
+    std::vector<LiteralMap> taken;
+    taken.swap(generators_);
+    return taken;
+  }
 
  private:
   const ExactGraph& graph_;

@@ -24,13 +24,13 @@ std::shared_mutex& killRequestLock() {
 
 }  // namespace
 
-NautyKillTimer::NautyKillTimer(bool nautySearch, double seconds) {
+NautyKillTimer::NautyKillTimer(bool nautySearch, double seconds, bool sharedProcess) {
   if (!nautySearch) return;
   if (seconds <= 0) {
-    shared_ = std::shared_lock(killRequestLock());
+    if (sharedProcess) shared_ = std::shared_lock(killRequestLock());
     return;
   }
-  exclusive_ = std::unique_lock(killRequestLock());
+  if (sharedProcess) exclusive_ = std::unique_lock(killRequestLock());
   setKillRequest(0);
   const auto limit = std::chrono::duration<double>(seconds);
   try {

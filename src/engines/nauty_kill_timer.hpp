@@ -22,8 +22,11 @@ namespace symbreak {
 class NautyKillTimer {
  public:
   // For a nauty or Traces search when `nautySearch`, else a timer that
-  // does nothing; `seconds` <= 0 never fires.
-  NautyKillTimer(bool nautySearch, double seconds);
+  // does nothing; `seconds` <= 0 never fires. `sharedProcess` false: the
+  // search runs in a child process of its own, where no other search can
+  // be, so no lock is taken (one held by another thread when the child was
+  // forked would never be released there).
+  NautyKillTimer(bool nautySearch, double seconds, bool sharedProcess = true);
   NautyKillTimer(const NautyKillTimer&) = delete;
   NautyKillTimer& operator=(const NautyKillTimer&) = delete;
   ~NautyKillTimer() { stop(); }

@@ -111,6 +111,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
   b.groupSize = detection.groupSize;
   b.log10GroupSize = detection.log10GroupSize;
   b.complete = detection.complete;
+  b.engineDeath = std::move(detection.engineDeath);
   // A generator that moves only variables occurring in no clause maps every
   // clause onto itself once it is a permutation respecting negation; the
   // others are certified against the clauses, which are indexed only when

@@ -47,6 +47,9 @@ struct Breaking {
   std::string groupSize = "1";  // as the engine reports it
   double log10GroupSize = 0;
   bool complete = true;  // false when the time limit stopped the search
+  // How the engine's search process died, when it crashed; the generators
+  // it had found are used all the same (see Detection::engineDeath).
+  std::string engineDeath;
   SbpClauses sbp;        // the clauses to add, and the new variable count
   // Order::Chosen only: the matrices whose rows the clauses sort, the ones
   // whose row swaps failed certification (never broken), and how many

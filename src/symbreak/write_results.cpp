@@ -146,7 +146,11 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   } else {
     line("group size", b.groupSize);
   }
-  if (!b.complete) line("detection", "stopped by the time limit");
+  if (!b.engineDeath.empty()) {
+    line("detection", "the engine's search " + b.engineDeath);
+  } else if (!b.complete) {
+    line("detection", "stopped by the time limit");
+  }
   if (!b.matrices.empty() || !b.rejectedMatrices.empty()) {
     // Sizes with their counts, largest first, at most five kinds:
     // "10002 (3 x 1000, 3 x 1 x10000, ...)".

@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryFamily,
                                          "clique-colouring 3 6", "tseitin 10 1", "tseitin 10 1 sat",
                                          "channel-routing 9 2", "channel-routing 9 2 5",
                                          "random3sat 100 425 1", "block-b 1200 5100 1",
-                                         "block-v 1200 5100 1", "symmetric 6 4"));
+                                         "block-v 1200 5100 1", "symmetric 6 4", "ramsey 3 4 8",
+                                         "chessboard 6", "mols 2 3", "latin 5 4 1",
+                                         "colouring complete 5 4", "colouring kneser 5 2 3",
+                                         "colouring queen 4 5", "relativized-pigeonhole 4 5"));
 
 // From the problem line on: the comments name the seed and differ anyway.
 std::string body(const std::string& text) {
@@ -69,8 +72,9 @@ std::string body(const std::string& text) {
 }
 
 TEST(Gencnf, SeedsChangeTheFormula) {
-  for (const char* prefix : {"random3sat 100 425 ", "tseitin 20 ", "channel-routing 20 ",
-                             "block-v 1200 5100 ", "block-b 1200 5100 ", "symmetric 8 "}) {
+  for (const char* prefix :
+       {"random3sat 100 425 ", "tseitin 20 ", "channel-routing 20 ", "block-v 1200 5100 ",
+        "block-b 1200 5100 ", "symmetric 8 ", "latin 6 5 "}) {
     EXPECT_NE(body(gencnf(std::string(prefix) + "1").out),
               body(gencnf(std::string(prefix) + "2").out))
         << prefix;

@@ -8,8 +8,13 @@
 
 #include "families/block_symmetry.hpp"
 #include "families/channel_routing.hpp"
+#include "families/chessboard.hpp"
 #include "families/clique_colouring.hpp"
+#include "families/graph_colouring.hpp"
+#include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
+#include "families/ramsey.hpp"
+#include "families/relativized_pigeonhole.hpp"
 #include "families/renumber.hpp"
 #include "families/tseitin.hpp"
 #include "family_io.hpp"
@@ -70,6 +75,26 @@ INSTANTIATE_TEST_SUITE_P(
                     return dimacs(channelRouting(12, 8, density).formula);
                   },
                   kSat},
+        SolveCase{"ramsey_3_3_5", [] { return dimacs(ramsey(3, 3, 5)); }, kSat},
+        SolveCase{"ramsey_3_3_6", [] { return dimacs(ramsey(3, 3, 6)); }, kUnsat},
+        SolveCase{"ramsey_3_4_8", [] { return dimacs(ramsey(3, 4, 8)); }, kSat},
+        SolveCase{"ramsey_3_4_9", [] { return dimacs(ramsey(3, 4, 9)); }, kUnsat},
+        SolveCase{"chessboard_4", [] { return dimacs(mutilatedChessboard(4)); }, kUnsat},
+        SolveCase{"chessboard_5", [] { return dimacs(mutilatedChessboard(5)); }, kUnsat},
+        SolveCase{"mols_2_3", [] { return dimacs(mutuallyOrthogonal(2, 3)); }, kSat},
+        SolveCase{"mols_2_2", [] { return dimacs(mutuallyOrthogonal(2, 2)); }, kUnsat},
+        SolveCase{"mols_3_3", [] { return dimacs(mutuallyOrthogonal(3, 3)); }, kUnsat},
+        SolveCase{"latin_8_all_given", [] { return dimacs(latinSquare(8, 64, 3)); }, kSat},
+        SolveCase{"latin_9_some_given", [] { return dimacs(latinSquare(9, 20, 4)); }, kSat},
+        SolveCase{"kneser_5_2_3", [] { return dimacs(graphColouring(kneserGraph(5, 2), 3)); },
+                  kSat},
+        SolveCase{"kneser_5_2_2", [] { return dimacs(graphColouring(kneserGraph(5, 2), 2)); },
+                  kUnsat},
+        SolveCase{"queen_5_5", [] { return dimacs(graphColouring(queenGraph(5), 5)); }, kSat},
+        SolveCase{"queen_5_4", [] { return dimacs(graphColouring(queenGraph(5), 4)); }, kUnsat},
+        SolveCase{"complete_4_4", [] { return dimacs(graphColouring(completeGraph(4), 4)); }, kSat},
+        SolveCase{"relativized_4_5", [] { return dimacs(relativizedPigeonhole(4, 5)); }, kUnsat},
+        SolveCase{"relativized_3_7", [] { return dimacs(relativizedPigeonhole(3, 7)); }, kUnsat},
         SolveCase{"block_v_small_under_constrained",
                   [] {
                     return render([](OutputBuffer& out) {

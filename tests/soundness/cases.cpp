@@ -2,6 +2,8 @@
 #include "soundness/cases.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <set>
 
 #include "clauses/lex_leader.hpp"
 #include "families/renumber.hpp"
@@ -150,12 +152,51 @@ void checkEngine(const std::string& cnf, const Formula& input, const CaseFormula
   checkBreaking(input, certified, sym2.value(), true, where2, verdict);
 }
 
+// Every third seed also gets a parity family -- all clauses over two to
+// four variables with one parity of negations -- closed under the planted
+// symmetries, so that the flip step meets parity families among ordinary
+// clauses, flips that only some of a family's clauses allow, and
+// symmetries that move the families around (with signs). A closure past
+// 150 clauses is left out.
+void addParityFamily(families::SymmetricFormula& s, int32_t vars, families::Rng& rng) {
+  if (vars < 2) return;
+  std::vector<int32_t> chosen;
+  for (int32_t v = 1; v <= vars; ++v) chosen.push_back(v);
+  rng.shuffle(chosen);
+  chosen.resize(static_cast<size_t>(2 + rng.below(std::min<int32_t>(3, vars - 1))));
+  std::sort(chosen.begin(), chosen.end());
+  const int parity = rng.coin() ? 1 : 0;
+  std::set<families::Clause> all(s.formula.clauses.begin(), s.formula.clauses.end());
+  std::vector<families::Clause> added;
+  const auto add = [&](families::Clause c) {
+    std::sort(c.begin(), c.end());
+    if (all.insert(c).second) added.push_back(std::move(c));
+  };
+  for (uint32_t signs = 0; signs < (1u << chosen.size()); ++signs) {
+    if (static_cast<int>(std::popcount(signs) % 2) != parity) continue;
+    families::Clause c;
+    for (size_t i = 0; i < chosen.size(); ++i)
+      c.push_back((signs >> i) & 1 ? -chosen[i] : chosen[i]);
+    add(std::move(c));
+  }
+  for (size_t next = 0; next < added.size(); ++next) {
+    if (added.size() > 150) return;
+    for (const families::SignedPermutation& g : s.generators) {
+      families::Clause image;
+      for (int32_t lit : added[next]) image.push_back(g.apply(lit));
+      add(std::move(image));
+    }
+  }
+  s.formula.clauses.insert(s.formula.clauses.end(), added.begin(), added.end());
+}
+
 }  // namespace
 
 CaseFormula caseFormula(uint64_t seed, bool renamed) {
   families::Rng rng(seed ^ 0x5a17c0de);
   const int32_t vars = 1 + rng.below(10);
   families::SymmetricFormula s = families::symmetricFormula(vars, seed);
+  if (seed % 3 == 0) addParityFamily(s, vars, rng);
   CaseFormula out;
   for (const auto& g : s.generators) out.planted.push_back(g.image);
   if (!renamed) {

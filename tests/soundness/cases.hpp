@@ -1,5 +1,6 @@
 // Seeded soundness cases: a small formula with planted symmetry from the
-// families library (1 to 10 variables), optionally disguised by a random
+// families library (1 to 10 variables; every third one with a parity
+// family closed under the planted symmetries), optionally disguised by a random
 // renaming with polarity flips and a shuffled clause order, broken by each
 // engine in-process and by lexiguard's steps on the generator file, and
 // checked by enumeration (chain_check.hpp).

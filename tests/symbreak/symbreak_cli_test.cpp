@@ -236,6 +236,23 @@ TEST(Cli, TimeLimitAndMaxPositionsStaySound) {
   }
 }
 
+TEST(Cli, TimeLimitCutsASearchInsideAnEngine) {
+  // Pigeonhole 100 is one component that every engine searches for seconds
+  // (bliss 18 s, Traces 3 s, nauty 6 s): the limit has to stop the search
+  // itself (bliss has no way to be asked), and every generator that arrived
+  // is certified and used.
+  TempDir dir;
+  std::string cnf = family(dir, "php.cnf", {"pigeonhole", "100"});
+  for (const char* engine : {"bliss", "traces", "nauty"}) {
+    testsupport::Run r = symbreak({"--engine", engine, "--time-limit", "0.3", cnf});
+    ASSERT_EQ(r.status, 0) << engine << ": " << r.err;
+    EXPECT_NE(r.err.find("c detection: stopped by the time limit\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("c generators dropped: 0\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("symbreak:"), std::string::npos) << r.err;
+    EXPECT_TRUE(exists(cnf + ".Sym.cnf"));
+  }
+}
+
 TEST(Cli, GapEngineTakesAnyFileName) {
   // The name reaches GAP as data, never through a shell or as GAP code.
   TempDir dir;
