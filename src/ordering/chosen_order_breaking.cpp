@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ordering/column_order.hpp"
+#include "ordering/stabiliser_chain.hpp"
 #include "ordering/variable_order.hpp"
 
 namespace symbreak {
@@ -159,7 +160,8 @@ bool isPhaseFlip(const Permutation& p) {
 
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
-                                               uint64_t maxPositions, Certifier* certifier) {
+                                               uint64_t maxPositions, Certifier* certifier,
+                                               bool stabiliser) {
   ChosenOrderBreaking out;
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
@@ -190,11 +192,13 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   if (anyColumnSwap) {
     const ColumnRuns runs(out.matrices, out.columnSwaps, formula.varsNum);
     size_t kept = 0;
-    for (Permutation& p : rest) {
-      if (runs.implies(p)) {
+    for (size_t g = 0; g < rest.size(); ++g) {
+      if (runs.implies(rest[g])) {
         ++out.generatorsSubsumed;
       } else {
-        rest[kept++] = std::move(p);
+        // Never a self-move: that would empty the generator.
+        if (kept != g) rest[kept] = std::move(rest[g]);
+        ++kept;
       }
     }
     rest.resize(kept);
@@ -234,6 +238,38 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   append(out.sbp.clauses, out.order.toOriginal(flipUnits));
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
   out.sbp.nextVar = chains->nextVar;
+
+  if (stabiliser) {
+    // Every symmetry known in the order: the certified generators, the
+    // subsumed ones included, and the certified row and column swaps.
+    PermutationTable group;
+    group.reserve(table.size() + rowSwaps.size() + columnSwaps.size());
+    for (const Permutation& p : table) {
+      const bool placed = std::all_of(p.entries.begin(), p.entries.end(),
+                                      [&](const auto& e) { return out.order.placed(e.var); });
+      if (placed) group.push_back(out.order.toNew(p));
+    }
+    group.insert(group.end(), rowSwaps.begin(), rowSwaps.end());
+    group.insert(group.end(), columnSwaps.begin(), columnSwaps.end());
+    StabiliserChain chain = stabiliserChain(std::move(group));
+    // A base variable the flips' units set false needs no clause of its own.
+    std::vector<char> unitFalse(static_cast<size_t>(out.order.placedCount()) + 1, 0);
+    for (size_t i = 0; i < flipUnits.size(); ++i)
+      unitFalse[static_cast<size_t>(-flipUnits[i][0])] = 1;
+    ClauseList kept;
+    ChainWitnesses& witnesses = out.stabiliserWitnesses;
+    witnesses.nodes = std::move(chain.witnesses.nodes);
+    for (size_t k = 0; k < chain.clauses.size(); ++k) {
+      if (unitFalse[static_cast<size_t>(-chain.clauses[k][0])]) continue;
+      kept.addClause(chain.clauses[k]);
+      witnesses.clauseNode.push_back(chain.witnesses.clauseNode[k]);
+    }
+    witnesses.generators.reserve(chain.witnesses.generators.size());
+    for (const Permutation& g : chain.witnesses.generators)
+      witnesses.generators.push_back(out.order.toOriginal(g));
+    out.stabiliserClauses = kept.size();
+    append(out.sbp.clauses, out.order.toOriginal(kept));
+  }
   return out;
 }
 

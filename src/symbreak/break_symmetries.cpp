@@ -94,7 +94,8 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
     Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier);
+        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier,
+                           options.stabiliserClauses);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);
@@ -103,6 +104,8 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.rowClauses = chosen->rowClauses;
     b.chainClauses = chosen->chainClauses;
     b.columnClauses = chosen->columnClauses;
+    b.stabiliserClauses = chosen->stabiliserClauses;
+    b.stabiliserWitnesses = std::move(chosen->stabiliserWitnesses);
   }
   b.times.breaking = clock.lap();
   return b;

@@ -23,6 +23,7 @@ std::string usageText() {
          "                       the symmetries, interchangeable rows sorted completely;\n"
          "                       natural: variables 1..n as numbered, one chain per\n"
          "                       generator (lexiguard's clauses)\n"
+         "  --no-stabiliser      no binary clauses from a stabiliser chain of the order\n"
          "  --threads N          threads for building and refining the graph (default:\n"
          "                       the processors there are, at most 4)\n"
          "  -q, --quiet          no statistics on standard error\n"
@@ -71,6 +72,8 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
       cl.action = CommandLine::Action::Version;
     } else if (arg == "-q" || arg == "--quiet") {
       cl.quiet = true;
+    } else if (arg == "--no-stabiliser") {
+      cl.options.stabiliserClauses = false;
     } else if (arg == "--stdout") {
       cl.toStdout = true;
     } else if (arg == "-o" || arg == "--output") {

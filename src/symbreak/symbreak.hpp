@@ -68,6 +68,9 @@ struct Options {
   uint64_t maxPositions = 0;
   Order order = Order::Chosen;
   std::string gapProgram = "gap";  // for Engine::Gap
+  // Add the binary clauses of a stabiliser chain along the chosen order
+  // (Order::Chosen only).
+  bool stabiliserClauses = true;
   // Threads for building and refining the graph; 0: the processors there
   // are, at most four. The results do not depend on it.
   int threads = 0;
@@ -101,6 +104,10 @@ struct Breaking {
   size_t rowClauses = 0;
   size_t chainClauses = 0;   // the generators' chains and the column swaps'
   size_t columnClauses = 0;  // of chainClauses, those that sort the columns
+  // The last stabiliserClauses clauses of sbp, each with the symmetry that
+  // justifies it: stabiliserWitnesses.of(k) (see ChosenOrderBreaking).
+  size_t stabiliserClauses = 0;
+  ChainWitnesses stabiliserWitnesses;
   PhaseTimes times;
 };
 

@@ -106,6 +106,7 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   line("clauses sorting rows", std::to_string(b.rowClauses));
   line("clauses of generator chains", std::to_string(b.chainClauses));
   line("clauses sorting columns", std::to_string(b.columnClauses));
+  line("clauses of the stabiliser chain", std::to_string(b.stabiliserClauses));
   line("auxiliary variables", std::to_string(b.sbp.nextVar - formula.varsNum));
   line("time read", seconds(readSeconds));
   line("time graph", seconds(b.times.graph));

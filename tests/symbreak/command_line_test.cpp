@@ -32,6 +32,8 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   EXPECT_EQ(parse({"--threads", "3", "f.cnf"})->options.threads, 3);
   EXPECT_EQ(parse({"--order", "natural", "f.cnf"})->options.order, Order::Natural);
   EXPECT_EQ(parse({"--order=chosen", "f.cnf"})->options.order, Order::Chosen);
+  EXPECT_TRUE(parse({"f.cnf"})->options.stabiliserClauses);
+  EXPECT_FALSE(parse({"--no-stabiliser", "f.cnf"})->options.stabiliserClauses);
 }
 
 struct UsageCase {
