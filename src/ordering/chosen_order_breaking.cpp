@@ -166,7 +166,30 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
+  out.pairs = certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
+  std::vector<char> inPairs(static_cast<size_t>(std::max(formula.varsNum, 0)) + 1, 0);
+  std::vector<Literal> first;
+  for (const PairStructure& s : out.pairs) {
+    for (Literal l : s.pairs) inPairs[static_cast<size_t>(variableOf(l))] = 1;
+    first.insert(first.end(), s.pairs.begin(), s.pairs.end());
+  }
   MatrixSearch search = findMatrices(table, formula.varsNum);
+  if (!out.pairs.empty()) {
+    // Matrices inside a pair structure are left to it.
+    std::vector<int32_t> renumbered(search.matrices.size(), -1);
+    std::vector<LiteralMatrix> apart;
+    for (size_t i = 0; i < search.matrices.size(); ++i) {
+      bool overlaps = false;
+      for (const auto& row : search.matrices[i].rows)
+        for (Literal l : row) overlaps = overlaps || inPairs[static_cast<size_t>(variableOf(l))];
+      if (overlaps) continue;
+      renumbered[i] = static_cast<int32_t>(apart.size());
+      apart.push_back(std::move(search.matrices[i]));
+    }
+    search.matrices = std::move(apart);
+    for (int32_t& m : search.subsumedBy)
+      if (m != -1) m = renumbered[static_cast<size_t>(m)];
+  }
   MatrixCheck check = certifyMatrices(formula, search.matrices, certifier);
   std::vector<int32_t> keptAs(search.matrices.size(), -1);
   for (size_t i : check.kept) {
@@ -179,7 +202,12 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   PermutationTable rest;
   for (size_t g = 0; g < table.size(); ++g) {
     const int32_t m = search.subsumedBy[g];
-    if (m != -1 && keptAs[static_cast<size_t>(m)] != -1) {
+    // A generator that only permutes pairs is a permutation of the
+    // vertices: the vertex swaps' chains stand for it.
+    const bool onPairs =
+        !out.pairs.empty() && std::all_of(table[g].entries.begin(), table[g].entries.end(),
+                                          [&](const auto& e) { return inPairs[e.var] != 0; });
+    if ((m != -1 && keptAs[static_cast<size_t>(m)] != -1) || onPairs) {
       ++out.generatorsSubsumed;
     } else {
       rest.push_back(table[g]);
@@ -203,7 +231,16 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
     rest.resize(kept);
   }
-  out.order = chooseOrder(out.matrices, rest, formula.varsNum);
+  out.order = chooseOrder(first, out.matrices, rest, formula.varsNum);
+
+  PermutationTable vertexSwaps;
+  for (const PairStructure& s : out.pairs)
+    for (int32_t a = 0; a < s.vertices; ++a)
+      for (int32_t b = a + 1; b < s.vertices; ++b)
+        vertexSwaps.push_back(out.order.toNew(completePermutations({vertexSwap(s, a, b)})[0]));
+  Result<SbpClauses> pairChains =
+      generateSbpClauses(reducePermutations(vertexSwaps), formula.varsNum, maxPositions);
+  if (!pairChains) return pairChains.error();
 
   PermutationTable rowSwaps, columnSwaps;
   for (size_t i = 0; i < out.matrices.size(); ++i) {
@@ -215,7 +252,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
   }
   Result<SbpClauses> rows =
-      generateSbpClauses(reducePermutations(rowSwaps), formula.varsNum, maxPositions);
+      generateSbpClauses(reducePermutations(rowSwaps), pairChains->nextVar, maxPositions);
   if (!rows) return rows.error();
   Result<SbpClauses> columns =
       generateSbpClauses(reducePermutations(columnSwaps), rows->nextVar, maxPositions);
@@ -230,10 +267,12 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       generateSbpClauses(reducePermutations(others), columns->nextVar, maxPositions);
   if (!chains) return chains.error();
 
+  out.pairClauses = pairChains->clauses.size();
   out.rowClauses = rows->clauses.size();
   out.columnClauses = columns->clauses.size();
   out.chainClauses = columns->clauses.size() + flipUnits.size() + chains->clauses.size();
-  out.sbp.clauses = out.order.toOriginal(rows->clauses);
+  out.sbp.clauses = out.order.toOriginal(pairChains->clauses);
+  append(out.sbp.clauses, out.order.toOriginal(rows->clauses));
   append(out.sbp.clauses, out.order.toOriginal(columns->clauses));
   append(out.sbp.clauses, out.order.toOriginal(flipUnits));
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
@@ -249,6 +288,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                       [&](const auto& e) { return out.order.placed(e.var); });
       if (placed) group.push_back(out.order.toNew(p));
     }
+    group.insert(group.end(), vertexSwaps.begin(), vertexSwaps.end());
     group.insert(group.end(), rowSwaps.begin(), rowSwaps.end());
     group.insert(group.end(), columnSwaps.begin(), columnSwaps.end());
     StabiliserChain chain = stabiliserChain(std::move(group));

@@ -1,8 +1,11 @@
 // Lex-leader clauses in a chosen order, from certified generators: find the
-// matrices of interchangeable rows, keep those whose row swaps certify,
+// variables indexed by pairs of a set whose permutations are symmetries
+// (pair_structure.hpp) and the matrices of interchangeable rows among the
+// rest, keep those whose row swaps certify,
 // arrange their columns around a clique of columns that exclude one another
 // (column_order.hpp), choose the order (variable_order.hpp), then generate
-// in the renamed numbering -- first the chains of every neighbouring row
+// in the renamed numbering -- first the chains of every vertex swap of the
+// pair structures, then the chains of every neighbouring row
 // swap of the kept matrices (rows sorted: row 1 <= row 2 <= ...), then those
 // of every neighbouring column swap that certifies (columns sorted the same
 // way, matrix_check.hpp), then the chains of the generators that neither
@@ -21,6 +24,7 @@
 #include "clauses/lex_leader.hpp"
 #include "generators/permutation.hpp"
 #include "ordering/matrix_check.hpp"
+#include "ordering/pair_structure.hpp"
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "ordering/stabiliser_chain.hpp"
@@ -31,6 +35,13 @@ namespace symbreak {
 
 struct ChosenOrderBreaking {
   SbpClauses sbp;
+  // Variables indexed by pairs under the symmetric group on the vertices,
+  // certified, placed first in the order (pair by pair, row-major), and
+  // broken by the chains of every vertex swap (a, b), a < b, in
+  // lexicographic order: each compares row a with row b of the adjacency
+  // matrix. Their variables belong to no matrix.
+  std::vector<PairStructure> pairs;
+  size_t pairClauses = 0;               // the first clauses of sbp
   std::vector<LiteralMatrix> matrices;  // the kept ones, broken completely
   // Per kept matrix: its leading columns that exclude one another in a row
   // (column_order.hpp), 0 when none do.

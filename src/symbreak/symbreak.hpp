@@ -101,6 +101,11 @@ struct Breaking {
   std::vector<LiteralMatrix> matrices;
   std::vector<RejectedMatrix> rejectedMatrices;
   size_t generatorsSubsumed = 0;  // row swaps of kept matrices, not chained again
+  // Pairs under the symmetric group on their vertices, broken by the chains
+  // of the vertex swaps: the first pairClauses clauses of sbp
+  // (ChosenOrderBreaking::pairs).
+  std::vector<PairStructure> pairs;
+  size_t pairClauses = 0;
   size_t rowClauses = 0;
   size_t chainClauses = 0;   // the generators' chains and the column swaps'
   size_t columnClauses = 0;  // of chainClauses, those that sort the columns

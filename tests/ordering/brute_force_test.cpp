@@ -287,8 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Families with a group on pairs or tilings, where the stabiliser chain
-// does most of the breaking: Ramsey (the vertices' symmetric group on
-// edges), a mutilated chessboard (the board's symmetries), a Latin square,
+// and the pair structures do most of the breaking: Ramsey (the vertices'
+// symmetric group on edges, with the colour swap where the cliques forbidden
+// have one size), a mutilated chessboard (the board's symmetries), a Latin square,
 // Kneser and queen colourings, relativized pigeonhole.
 struct StructuredCase {
   const char* name;
@@ -303,7 +304,7 @@ class StructuredInChosenOrder : public testing::TestWithParam<StructuredCase> {}
 TEST_P(StructuredInChosenOrder, KeepTheLeastOfEveryOrbit) {
   for (uint64_t seed : {0, 1, 2, 3}) {
     const int32_t n = GetParam().cnf.vars;
-    ASSERT_LE(n, 12);
+    ASSERT_LE(n, 15);
     Formula f =
         toFormula(GetParam().cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
     checkSound(f, certifiedGenerators(f),
@@ -315,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StructuredInChosenOrder,
     testing::Values(
         StructuredCase{"ramsey_3_3_5", families::ramsey(3, 3, 5)},
+        StructuredCase{"ramsey_3_4_5", families::ramsey(3, 4, 5)},
+        StructuredCase{"ramsey_3_3_6", families::ramsey(3, 3, 6)},
         StructuredCase{"ramsey_3_3_4", families::ramsey(3, 3, 4)},
         StructuredCase{"chessboard_3", families::mutilatedChessboard(3)},
         StructuredCase{"latin_2", families::latinSquare(2, 0, 1)},

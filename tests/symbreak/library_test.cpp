@@ -40,7 +40,8 @@ TEST(Library, ChosenOrderSortsTheRowsOfARenumberedPigeonhole) {
   EXPECT_EQ(b->matrices[0].rowCount() * b->matrices[0].columnCount(), 6u);
   EXPECT_TRUE(b->rejectedMatrices.empty());
   EXPECT_GT(b->rowClauses, 0u);
-  EXPECT_EQ(b->rowClauses + b->chainClauses + b->stabiliserClauses, b->sbp.clauses.size());
+  EXPECT_EQ(b->pairClauses + b->rowClauses + b->chainClauses + b->stabiliserClauses,
+            b->sbp.clauses.size());
   Options noChain;
   noChain.stabiliserClauses = false;
   Result<Breaking> c = breakSymmetries(formula.value(), noChain);
