@@ -27,6 +27,16 @@ FAMILIES = [
     ("pigeonhole-renumbered", "Pigeonhole, renumbered (gencnf renumber 7)"),
     ("clique-colouring-renumbered", "Clique colouring, renumbered (gencnf renumber 7)"),
     ("channel-routing-renumbered", "Channel routing, renumbered (gencnf renumber 7)"),
+    ("ramsey", "Ramsey R(s,t) on n vertices (edge variables of K_n)"),
+    ("colouring", "Colouring of complete, Kneser and queen graphs"),
+    ("chessboard", "Mutilated chessboard (domino tiling, exactly one per cell)"),
+    ("latin", "MOLS and Latin squares with givens"),
+    ("relativized-pigeonhole", "Relativized pigeonhole (k pigeons, n resting places, k-1 holes)"),
+    ("ramsey-renumbered", "Ramsey, renumbered (gencnf renumber 7)"),
+    ("colouring-renumbered", "Graph colouring, renumbered (gencnf renumber 7)"),
+    ("chessboard-renumbered", "Mutilated chessboard, renumbered (gencnf renumber 7)"),
+    ("latin-renumbered", "MOLS and Latin squares, renumbered (gencnf renumber 7)"),
+    ("relativized-pigeonhole-renumbered", "Relativized pigeonhole, renumbered (gencnf renumber 7)"),
 ]
 
 # The peers' reference figures (the issue's table: minimum of 3 runs, 2026-12-20).
