@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ordering/column_order.hpp"
+#include "ordering/generator_choice.hpp"
 #include "ordering/stabiliser_chain.hpp"
 #include "ordering/variable_order.hpp"
 
@@ -173,7 +174,16 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     for (Literal l : s.pairs) inPairs[static_cast<size_t>(variableOf(l))] = 1;
     first.insert(first.end(), s.pairs.begin(), s.pairs.end());
   }
-  MatrixSearch search = findMatrices(table, formula.varsNum);
+  // The matrix search also starts from small involutions of the group; the
+  // subsumption marks it returns are read for the given generators only.
+  PermutationTable seeds = table;
+  {
+    PermutationTable extra = smallInvolutions(table);
+    seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
+                 std::make_move_iterator(extra.end()));
+  }
+  MatrixSearch search = findMatrices(seeds, formula.varsNum);
+  seeds = {};
   if (!out.pairs.empty()) {
     // Matrices inside a pair structure are left to it.
     std::vector<int32_t> renumbered(search.matrices.size(), -1);

@@ -3,7 +3,9 @@
 // clause's other literal and fixes every variable before it; the symmetric
 // group's chain is complete from the fewest generators (the Schreier
 // generators find the stabilisers); a phase flip gives a unit; a budget cut
-// keeps every clause it gives sound.
+// keeps every clause it gives sound. The small involutions derived from a
+// few generators of large support are group elements, and lead the matrix
+// search to the pigeonhole's matrix where the generators alone do not.
 #include "ordering/stabiliser_chain.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "families/pigeonhole.hpp"
+#include "ordering/chosen_order_breaking.hpp"
+#include "ordering/generator_choice.hpp"
 
 namespace symbreak {
 namespace {
@@ -139,6 +145,64 @@ TEST(StabiliserChain, BudgetCutKeepsWhatItGivesSound) {
     EXPECT_FALSE(chain.complete) << budget;
     expectWitnessed(chain, gens, n, "budget " + std::to_string(budget));
   }
+}
+
+// Pigeonhole 4/3 with two generators as Traces gives them: pigeons and
+// holes turned together, and a swap of two pigeons with two holes.
+struct BigGenerators {
+  static constexpr int32_t kPigeons = 4, kHoles = 3;
+  static Literal var(int32_t p, int32_t h) { return p * kHoles + h + 1; }
+  static Permutation of(int32_t (*pigeon)(int32_t), int32_t (*hole)(int32_t)) {
+    std::vector<Literal> images(kPigeons * kHoles + 1, 0);
+    for (int32_t p = 0; p < kPigeons; ++p)
+      for (int32_t h = 0; h < kHoles; ++h)
+        images[static_cast<size_t>(var(p, h))] = var(pigeon(p), hole(h));
+    return fromImages(images);
+  }
+  static PermutationTable table() {
+    return {of([](int32_t p) { return (p + 1) % kPigeons; },
+               [](int32_t h) { return (h + 1) % kHoles; }),
+            of([](int32_t p) { return p < 2 ? 1 - p : p; },
+               [](int32_t h) { return h < 2 ? 1 - h : h; })};
+  }
+};
+
+TEST(SmallInvolutions, GroupElementsOfSmallerSupport) {
+  const PermutationTable gens = BigGenerators::table();
+  const PermutationTable small = smallInvolutions(gens);
+  ASSERT_FALSE(small.empty());
+  const int32_t n = BigGenerators::kPigeons * BigGenerators::kHoles;
+  const std::set<std::vector<Literal>> group = closure(gens, n);
+  for (const Permutation& p : small) {
+    EXPECT_LT(p.entries.size(), 12u);
+    EXPECT_TRUE(compose(p, p).entries.empty()) << "not an involution";
+    EXPECT_TRUE(group.count(imagesOf(p, n))) << "outside the group";
+  }
+}
+
+TEST(SmallInvolutions, LeadToTheMatrixOfBigGenerators) {
+  const families::CnfFormula cnf =
+      families::pigeonhole(BigGenerators::kPigeons, BigGenerators::kHoles);
+  Formula f;
+  f.varsNum = cnf.vars;
+  for (const auto& clause : cnf.clauses) {
+    for (int32_t lit : clause) {
+      f.clauses.addLiteral(lit);
+      f.occurrences.add(variableOf(lit));
+    }
+    f.clauses.closeClause();
+  }
+  std::vector<LiteralMap> certified;
+  for (const Permutation& p : BigGenerators::table()) {
+    LiteralMap map;
+    for (const auto& e : p.entries)
+      map.pairs.insert(map.pairs.end(), {{e.var, e.image}, {-e.var, -e.image}});
+    certified.push_back(std::move(map));
+  }
+  Result<ChosenOrderBreaking> b = breakInChosenOrder(f, certified, 0);
+  ASSERT_TRUE(b.ok());
+  ASSERT_EQ(b->matrices.size(), 1u);
+  EXPECT_EQ(b->matrices[0].rowCount() * b->matrices[0].columnCount(), 12u);
 }
 
 }  // namespace
