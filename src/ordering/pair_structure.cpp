@@ -6,6 +6,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace symbreak {
 namespace {
@@ -96,17 +97,30 @@ std::vector<PairStructure> findPairStructures(const PermutationTable& generators
       orbits.unite(slot(-e.var), slot(-e.image));
     }
   }
-  std::vector<std::vector<Literal>> members(literals);  // by orbit
+  // Members only of the orbits that could hold a structure: of a
+  // triangular size (or twice one, for an orbit with negations).
+  std::vector<uint32_t> size(literals, 0);
+  for (size_t l = 0; l < literals; ++l) ++size[orbits.find(l)];
+  auto candidate = [&](size_t root) {
+    const int32_t m = verticesFor(size[root]),
+                  half = size[root] % 2 == 0 ? verticesFor(size[root] / 2) : 0;
+    return (m >= 5 && m <= kMaxPairVertices) || (half >= 5 && half <= kMaxPairVertices);
+  };
+  std::unordered_map<size_t, std::vector<Literal>> members;  // by orbit
   for (int32_t v = 1; v <= varsNum; ++v) {
-    members[orbits.find(slot(v))].push_back(v);
-    members[orbits.find(slot(-v))].push_back(-v);
+    for (Literal l : {v, -v}) {
+      const size_t root = orbits.find(slot(l));
+      if (candidate(root)) members[root].push_back(l);
+    }
   }
+  if (members.empty()) return found;
   std::vector<char> used(static_cast<size_t>(varsNum) + 1, 0);
   // Orbits by their least variable, taken positive: of an orbit and the
   // orbit of its negations, the one where that variable is positive.
   for (int32_t least = 1; least <= varsNum; ++least) {
-    const std::vector<Literal>& members_ = members[orbits.find(slot(least))];
-    if (members_.empty() || used[static_cast<size_t>(least)]) continue;
+    auto it = members.find(orbits.find(slot(least)));
+    if (it == members.end() || used[static_cast<size_t>(least)]) continue;
+    const std::vector<Literal>& members_ = it->second;
     for (Literal l : members_) used[static_cast<size_t>(variableOf(l))] = 1;
     // An orbit with a literal and its negation (a symmetry that negates,
     // like swapping the colours of a Ramsey formula) is taken by its

@@ -22,6 +22,9 @@ constexpr size_t kTriesPerSchreier = 4;
 // Schreier generators only from points this close to the root: a product
 // costs its path's length times the supports on it.
 constexpr uint32_t kMaxDepth = 24;
+// Orbits and generator lists up to this long are searched by a scan.
+constexpr size_t kShortOrbit = 16;
+constexpr uint32_t kNowhere = UINT32_MAX;
 // The default budget: this many units, plus a few per entry of the
 // generators.
 constexpr uint64_t kBaseBudget = uint64_t{1} << 24;
@@ -175,18 +178,39 @@ class Chain {
     w.nodes.push_back({ChainWitnesses::kRoot, 0});
     std::vector<Literal> orbit{j};
     std::vector<uint32_t> depth{0};
-    std::unordered_map<Literal, uint32_t> where{{j, root}};
-    std::vector<uint32_t> involved;  // the generators that move a point of the orbit
-    std::unordered_set<uint32_t> involvedSet;
+    // Where a literal sits in the orbit: a scan while the orbit is short
+    // (most are), a map once it is not.
+    std::unordered_map<Literal, uint32_t> map;
+    auto where = [&](Literal y) -> uint32_t {
+      if (orbit.size() <= kShortOrbit) {
+        for (size_t k = 0; k < orbit.size(); ++k)
+          if (orbit[k] == y) return root + static_cast<uint32_t>(k);
+        return kNowhere;
+      }
+      if (map.empty())
+        for (size_t k = 0; k < orbit.size(); ++k)
+          map.emplace(orbit[k], root + static_cast<uint32_t>(k));
+      auto it = map.find(y);
+      return it == map.end() ? kNowhere : it->second;
+    };
+    std::vector<uint32_t> involved;            // the generators that move a point of the orbit
+    std::unordered_set<uint32_t> involvedSet;  // filled once `involved` is long
     for (size_t k = 0; k < orbit.size() && work_ < budget_; ++k) {
       const Literal x = orbit[k];
       const uint32_t node = root + static_cast<uint32_t>(k);
       movers(variableOf(x), j, [&](uint32_t g) {
         ++work_;
-        if (involvedSet.insert(g).second) involved.push_back(g);
+        if (involved.size() <= kShortOrbit) {
+          if (std::find(involved.begin(), involved.end(), g) == involved.end()) {
+            involved.push_back(g);
+            if (involved.size() > kShortOrbit) involvedSet.insert(involved.begin(), involved.end());
+          }
+        } else if (involvedSet.insert(g).second) {
+          involved.push_back(g);
+        }
         const Literal y = gen(g).apply(x);
-        if (where.count(y)) return;
-        where.emplace(y, root + static_cast<uint32_t>(orbit.size()));
+        if (where(y) != kNowhere) return;
+        if (!map.empty()) map.emplace(y, root + static_cast<uint32_t>(orbit.size()));
         orbit.push_back(y);
         depth.push_back(depth[k] + 1);
         w.nodes.push_back({node, g});
@@ -198,11 +222,11 @@ class Chain {
     }
     ++out_.levels;
     // With -j in the orbit x_j is false, and the unit subsumes the rest.
-    auto negated = where.find(-j);
-    if (negated != where.end()) {
+    const uint32_t negated = where(-j);
+    if (negated != kNowhere) {
       const Literal unit = -j;
       out_.clauses.addClause({&unit, 1});
-      w.clauseNode.push_back(negated->second);
+      w.clauseNode.push_back(negated);
     } else {
       for (size_t k = 1; k < orbit.size(); ++k) {
         const Literal clause[2] = {-j, orbit[k]};
@@ -239,14 +263,13 @@ class Chain {
       // orbit stay for the next level as they are.
       for (uint32_t g : involved) {
         if (fresh.size() >= wanted || work_ >= budget_) break;
-        const auto image = where.find(gen(g).apply(x));
-        if (image == where.end()) continue;  // the orbit was cut short
-        const ChainWitnesses::Node& n = w.nodes[image->second];
+        const uint32_t image = where(gen(g).apply(x));
+        if (image == kNowhere) continue;  // the orbit was cut short
+        const ChainWitnesses::Node& n = w.nodes[image];
         if (n.parent == node && n.generator == g) continue;
-        if (depth[image->second - root] >= kMaxDepth) continue;
+        if (depth[image - root] >= kMaxDepth) continue;
         ++tries;
-        Permutation h =
-            product(product(elementOf(node), gen(g)), inverse(elementOf(image->second)));
+        Permutation h = product(product(elementOf(node), gen(g)), inverse(elementOf(image)));
         if (h.entries.empty() || !seen.insert(hashOf(h)).second) continue;
         fresh.push_back(std::move(h));
       }
