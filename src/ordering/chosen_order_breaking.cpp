@@ -92,6 +92,52 @@ class ColumnRuns {
     return true;
   }
 
+  // p permutes the rows of one matrix and, at once, columns within their
+  // runs: p(m[r][c]) = m[rho(r)][sigma(c)] for every cell, p moving nothing
+  // else. Sorting the rows and the runs' columns implies its chain too. Tried
+  // only where p moves a quarter of the matrix or more, so the check costs a
+  // few times p's support.
+  bool impliesWithRows(const Permutation& p) const {
+    if (p.entries.empty()) return false;
+    const int32_t id = cell(p.entries[0].var).matrix;
+    if (id == -1) return false;
+    const LiteralMatrix& m = matrices_[static_cast<size_t>(id)];
+    const auto& run = run_[static_cast<size_t>(id)];
+    const size_t rows = m.rowCount(), columns = m.columnCount();
+    if (rows * columns > 4 * p.entries.size()) return false;
+    std::vector<int64_t> rho(rows, -1), sigma(columns, -1);
+    for (const auto& e : p.entries) {
+      const Cell from = cell(e.var), to = cell(variableOf(e.image));
+      if (from.matrix != id || to.matrix != id || run[from.column] != run[to.column]) return false;
+      int64_t& r = rho[from.row];
+      int64_t& c = sigma[from.column];
+      if ((r != -1 && r != static_cast<int64_t>(to.row)) ||
+          (c != -1 && c != static_cast<int64_t>(to.column))) {
+        return false;
+      }
+      r = static_cast<int64_t>(to.row);
+      c = static_cast<int64_t>(to.column);
+    }
+    auto bijective = [](std::vector<int64_t>& map) {
+      std::vector<char> hit(map.size(), 0);
+      for (size_t i = 0; i < map.size(); ++i) {
+        if (map[i] == -1) map[i] = static_cast<int64_t>(i);
+        if (hit[static_cast<size_t>(map[i])]++) return false;
+      }
+      return true;
+    };
+    if (!bijective(rho) || !bijective(sigma)) return false;
+    for (size_t r = 0; r < rows; ++r) {
+      for (size_t c = 0; c < columns; ++c) {
+        if (p.apply(m.rows[r][c]) !=
+            m.rows[static_cast<size_t>(rho[r])][static_cast<size_t>(sigma[c])]) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
  private:
   struct Cell {
     int32_t matrix = -1;
@@ -231,7 +277,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     const ColumnRuns runs(out.matrices, out.columnSwaps, formula.varsNum);
     size_t kept = 0;
     for (size_t g = 0; g < rest.size(); ++g) {
-      if (runs.implies(rest[g])) {
+      if (runs.implies(rest[g]) || runs.impliesWithRows(rest[g])) {
         ++out.generatorsSubsumed;
       } else {
         // Never a self-move: that would empty the generator.
