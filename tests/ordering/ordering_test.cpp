@@ -415,6 +415,9 @@ struct IndependentCase {
   const char* name;
   families::CnfFormula cnf;
 };
+void PrintTo(const IndependentCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NumberingIndependent : public testing::TestWithParam<IndependentCase> {};
 
