@@ -360,9 +360,20 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       kept.addClause(chain.clauses[k]);
       witnesses.clauseNode.push_back(chain.witnesses.clauseNode[k]);
     }
-    witnesses.generators.reserve(chain.witnesses.generators.size());
-    for (const Permutation& g : chain.witnesses.generators)
-      witnesses.generators.push_back(out.order.toOriginal(g));
+    // Only the generators on the kept clauses' paths are renamed back; the
+    // others stay empty (no path reaches them).
+    std::vector<char> onPath(chain.witnesses.generators.size(), 0);
+    std::vector<char> walked(witnesses.nodes.size(), 0);
+    for (uint32_t node : witnesses.clauseNode) {
+      for (uint32_t k = node; witnesses.nodes[k].parent != ChainWitnesses::kRoot && !walked[k];
+           k = witnesses.nodes[k].parent) {
+        walked[k] = 1;
+        onPath[witnesses.nodes[k].generator] = 1;
+      }
+    }
+    witnesses.generators.resize(chain.witnesses.generators.size());
+    for (size_t g = 0; g < onPath.size(); ++g)
+      if (onPath[g]) witnesses.generators[g] = out.order.toOriginal(chain.witnesses.generators[g]);
     out.stabiliserClauses = kept.size();
     append(out.sbp.clauses, out.order.toOriginal(kept));
   }

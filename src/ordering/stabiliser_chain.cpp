@@ -27,7 +27,7 @@ constexpr size_t kShortOrbit = 16;
 constexpr uint32_t kNowhere = UINT32_MAX;
 // The default budget: this many units, plus a few per entry of the
 // generators.
-constexpr uint64_t kBaseBudget = uint64_t{1} << 24;
+constexpr uint64_t kBaseBudget = uint64_t{1} << 22;
 constexpr uint64_t kBudgetPerEntry = 4;
 
 Permutation inverse(const Permutation& p) {
