@@ -12,8 +12,12 @@ def main(records_path, limit):
     limit = float(limit)
     rows = defaultdict(lambda: defaultdict(dict))  # formula -> variant -> numbering -> record
     variants = []
+    tool = defaultdict(float)  # symbreak seconds, all runs
+    tool_max = defaultdict(float)
     for line in open(records_path):
-        name, numbering, variant, clauses, _ts, cs, result = line.rstrip("\n").split("\t")
+        name, numbering, variant, clauses, ts, cs, result = line.rstrip("\n").split("\t")
+        tool[variant] += float(ts)
+        tool_max[(name, variant)] = max(tool_max[(name, variant)], float(ts))
         if variant not in variants:
             variants.append(variant)
         seconds = limit if result in ("timeout", "error") or cs == "-" else float(cs)
@@ -49,6 +53,10 @@ def main(records_path, limit):
     print()
     print("total cadical seconds (timeouts at the limit): " +
           ", ".join(f"{v} {totals[v]:.1f}" for v in variants))
+    print()
+    print("symbreak seconds, all runs: " + ", ".join(f"{v} {tool[v]:.1f}" for v in variants) +
+          "; slowest run per variant: " +
+          ", ".join(f"{v} {max(t for (n, w), t in tool_max.items() if w == v):.2f}" for v in variants))
 
 
 if __name__ == "__main__":

@@ -213,6 +213,10 @@ def main():
     w(f"Mode `--{meta.get('mode', '?')}`, {meta.get('date', '?')}, commit {meta.get('commit', '?')}, "
       f"machine: {meta.get('machine', '?')}. Written by `scripts/bench` (see `bench/README.md`).")
     w("")
+    w("Breaking strength on the pair, tiling and Latin families, tidy and over five renumberings,"
+      " with the spreads of the added clauses and of cadical's time: `bench/strength.md`"
+      " (`bench/strength.sh`, several symbreak variants in one run).")
+    w("")
     w(f"Tool times: wall clock of the whole `symbreak` run (read, graph, detect, certify, break, write),"
       f" the best of 3 runs (1 run when it took over 20 s; one run is limited to {tool_limit} s, and an"
       f" engine out of time on a family is skipped on its larger sizes); *detect* is the engine's phase"
