@@ -107,6 +107,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.columnClauses = chosen->columnClauses;
     b.stabiliserClauses = chosen->stabiliserClauses;
     b.stabiliserWitnesses = std::move(chosen->stabiliserWitnesses);
+    b.order = std::move(chosen->order);
   }
   b.times.breaking = clock.lap();
   return b;

@@ -113,6 +113,9 @@ struct Breaking {
   // justifies it: stabiliserWitnesses.of(k) (see ChosenOrderBreaking).
   size_t stabiliserClauses = 0;
   ChainWitnesses stabiliserWitnesses;
+  // Order::Chosen: the order every clause compares in (new variable k is the
+  // k-th literal of the order); empty for Order::Natural (1..n as numbered).
+  Renaming order{0};
   PhaseTimes times;
 };
 
