@@ -37,6 +37,15 @@ FAMILIES = [
     ("latin-squares", "Highly symmetric: mutually orthogonal Latin squares, Latin squares with givens"),
     ("ramsey", "Highly symmetric: Ramsey R(3,5) and R(4,4) below and at the threshold"),
     ("sym-renumbered", "Highly symmetric, renumbered (gencnf renumber 7)"),
+    ("colouring", "Colouring of complete, Kneser and queen graphs"),
+    ("chessboard", "Mutilated chessboard (domino tiling, exactly one per cell)"),
+    ("latin", "MOLS and Latin squares with givens"),
+    ("relativized-pigeonhole", "Relativized pigeonhole (k pigeons, n resting places, k-1 holes)"),
+    ("ramsey-renumbered", "Ramsey, renumbered (gencnf renumber 7)"),
+    ("colouring-renumbered", "Graph colouring, renumbered (gencnf renumber 7)"),
+    ("chessboard-renumbered", "Mutilated chessboard, renumbered (gencnf renumber 7)"),
+    ("latin-renumbered", "MOLS and Latin squares, renumbered (gencnf renumber 7)"),
+    ("relativized-pigeonhole-renumbered", "Relativized pigeonhole, renumbered (gencnf renumber 7)"),
 ]
 PEER_NAMES = ["satsuma", "breakid"]
 
@@ -220,6 +229,10 @@ def main():
     w("")
     w(f"Mode `--{meta.get('mode', '?')}`, {meta.get('date', '?')}, commit {meta.get('commit', '?')}, "
       f"machine: {meta.get('machine', '?')}. Written by `scripts/bench` (see `bench/README.md`).")
+    w("")
+    w("Breaking strength on the pair, tiling and Latin families, tidy and over five renumberings,"
+      " with the spreads of the added clauses and of cadical's time: `bench/strength.md`"
+      " (`bench/strength.sh`, several symbreak variants in one run).")
     w("")
     w(f"Tool times: wall clock of the whole `symbreak` run (read, graph, detect, certify, break, write),"
       f" the best of 3 runs (1 run when it took over 20 s; one run is limited to {tool_limit} s, and an"

@@ -110,6 +110,9 @@ struct Options {
   uint64_t maxPositions = 0;
   Order order = Order::Chosen;
   std::string gapProgram = "gap";  // for Engine::Gap
+  // Add the binary clauses of a stabiliser chain along the chosen order
+  // (Order::Chosen only).
+  bool stabiliserClauses = true;
   // Threads for building and refining the graph; 0: the processors there
   // are, at most four. The results do not depend on it.
   int threads = 0;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 #include "ordering/column_order.hpp"
+#include "ordering/generator_choice.hpp"
+#include "ordering/stabiliser_chain.hpp"
 #include "ordering/variable_order.hpp"
 
 namespace symbreak {
@@ -90,6 +93,52 @@ class ColumnRuns {
     return true;
   }
 
+  // p permutes the rows of one matrix and, at once, columns within their
+  // runs: p(m[r][c]) = m[rho(r)][sigma(c)] for every cell, p moving nothing
+  // else. Sorting the rows and the runs' columns implies its chain too. Tried
+  // only where p moves a quarter of the matrix or more, so the check costs a
+  // few times p's support.
+  bool impliesWithRows(const Permutation& p) const {
+    if (p.entries.empty()) return false;
+    const int32_t id = cell(p.entries[0].var).matrix;
+    if (id == -1) return false;
+    const LiteralMatrix& m = matrices_[static_cast<size_t>(id)];
+    const auto& run = run_[static_cast<size_t>(id)];
+    const size_t rows = m.rowCount(), columns = m.columnCount();
+    if (rows * columns > 4 * p.entries.size()) return false;
+    std::vector<int64_t> rho(rows, -1), sigma(columns, -1);
+    for (const auto& e : p.entries) {
+      const Cell from = cell(e.var), to = cell(variableOf(e.image));
+      if (from.matrix != id || to.matrix != id || run[from.column] != run[to.column]) return false;
+      int64_t& r = rho[from.row];
+      int64_t& c = sigma[from.column];
+      if ((r != -1 && r != static_cast<int64_t>(to.row)) ||
+          (c != -1 && c != static_cast<int64_t>(to.column))) {
+        return false;
+      }
+      r = static_cast<int64_t>(to.row);
+      c = static_cast<int64_t>(to.column);
+    }
+    auto bijective = [](std::vector<int64_t>& map) {
+      std::vector<char> hit(map.size(), 0);
+      for (size_t i = 0; i < map.size(); ++i) {
+        if (map[i] == -1) map[i] = static_cast<int64_t>(i);
+        if (hit[static_cast<size_t>(map[i])]++) return false;
+      }
+      return true;
+    };
+    if (!bijective(rho) || !bijective(sigma)) return false;
+    for (size_t r = 0; r < rows; ++r) {
+      for (size_t c = 0; c < columns; ++c) {
+        if (p.apply(m.rows[r][c]) !=
+            m.rows[static_cast<size_t>(rho[r])][static_cast<size_t>(sigma[c])]) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
  private:
   struct Cell {
     int32_t matrix = -1;
@@ -159,12 +208,45 @@ bool isPhaseFlip(const Permutation& p) {
 
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
-                                               uint64_t maxPositions, Certifier* certifier) {
+                                               uint64_t maxPositions, Certifier* certifier,
+                                               bool stabiliser) {
   ChosenOrderBreaking out;
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
-  MatrixSearch search = findMatrices(table, formula.varsNum);
+  out.pairs = certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
+  std::vector<char> inPairs(static_cast<size_t>(std::max(formula.varsNum, 0)) + 1, 0);
+  std::vector<Literal> first;
+  for (const PairStructure& s : out.pairs) {
+    for (Literal l : s.pairs) inPairs[static_cast<size_t>(variableOf(l))] = 1;
+    first.insert(first.end(), s.pairs.begin(), s.pairs.end());
+  }
+  // The matrix search also starts from small involutions of the group; the
+  // subsumption marks it returns are read for the given generators only.
+  PermutationTable seeds = table;
+  {
+    PermutationTable extra = smallInvolutions(table);
+    seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
+                 std::make_move_iterator(extra.end()));
+  }
+  MatrixSearch search = findMatrices(seeds, formula.varsNum);
+  seeds = {};
+  if (!out.pairs.empty()) {
+    // Matrices inside a pair structure are left to it.
+    std::vector<int32_t> renumbered(search.matrices.size(), -1);
+    std::vector<LiteralMatrix> apart;
+    for (size_t i = 0; i < search.matrices.size(); ++i) {
+      bool overlaps = false;
+      for (const auto& row : search.matrices[i].rows)
+        for (Literal l : row) overlaps = overlaps || inPairs[static_cast<size_t>(variableOf(l))];
+      if (overlaps) continue;
+      renumbered[i] = static_cast<int32_t>(apart.size());
+      apart.push_back(std::move(search.matrices[i]));
+    }
+    search.matrices = std::move(apart);
+    for (int32_t& m : search.subsumedBy)
+      if (m != -1) m = renumbered[static_cast<size_t>(m)];
+  }
   MatrixCheck check = certifyMatrices(formula, search.matrices, certifier);
   std::vector<int32_t> keptAs(search.matrices.size(), -1);
   for (size_t i : check.kept) {
@@ -177,7 +259,12 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   PermutationTable rest;
   for (size_t g = 0; g < table.size(); ++g) {
     const int32_t m = search.subsumedBy[g];
-    if (m != -1 && keptAs[static_cast<size_t>(m)] != -1) {
+    // A generator that only permutes pairs is a permutation of the
+    // vertices: the vertex swaps' chains stand for it.
+    const bool onPairs =
+        !out.pairs.empty() && std::all_of(table[g].entries.begin(), table[g].entries.end(),
+                                          [&](const auto& e) { return inPairs[e.var] != 0; });
+    if ((m != -1 && keptAs[static_cast<size_t>(m)] != -1) || onPairs) {
       ++out.generatorsSubsumed;
     } else {
       rest.push_back(table[g]);
@@ -190,16 +277,27 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   if (anyColumnSwap) {
     const ColumnRuns runs(out.matrices, out.columnSwaps, formula.varsNum);
     size_t kept = 0;
-    for (Permutation& p : rest) {
-      if (runs.implies(p)) {
+    for (size_t g = 0; g < rest.size(); ++g) {
+      if (runs.implies(rest[g]) || runs.impliesWithRows(rest[g])) {
         ++out.generatorsSubsumed;
       } else {
-        rest[kept++] = std::move(p);
+        // Never a self-move: that would empty the generator.
+        if (kept != g) rest[kept] = std::move(rest[g]);
+        ++kept;
       }
     }
     rest.resize(kept);
   }
-  out.order = chooseOrder(out.matrices, rest, formula.varsNum);
+  out.order = chooseOrder(first, out.matrices, rest, formula.varsNum);
+
+  PermutationTable vertexSwaps;
+  for (const PairStructure& s : out.pairs)
+    for (int32_t a = 0; a < s.vertices; ++a)
+      for (int32_t b = a + 1; b < s.vertices; ++b)
+        vertexSwaps.push_back(out.order.toNew(completePermutations({vertexSwap(s, a, b)})[0]));
+  Result<SbpClauses> pairChains =
+      generateSbpClauses(reducePermutations(vertexSwaps), formula.varsNum, maxPositions);
+  if (!pairChains) return pairChains.error();
 
   PermutationTable rowSwaps, columnSwaps;
   for (size_t i = 0; i < out.matrices.size(); ++i) {
@@ -211,7 +309,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
   }
   Result<SbpClauses> rows =
-      generateSbpClauses(reducePermutations(rowSwaps), formula.varsNum, maxPositions);
+      generateSbpClauses(reducePermutations(rowSwaps), pairChains->nextVar, maxPositions);
   if (!rows) return rows.error();
   Result<SbpClauses> columns =
       generateSbpClauses(reducePermutations(columnSwaps), rows->nextVar, maxPositions);
@@ -226,14 +324,74 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       generateSbpClauses(reducePermutations(others), columns->nextVar, maxPositions);
   if (!chains) return chains.error();
 
+  out.pairClauses = pairChains->clauses.size();
   out.rowClauses = rows->clauses.size();
   out.columnClauses = columns->clauses.size();
   out.chainClauses = columns->clauses.size() + flipUnits.size() + chains->clauses.size();
-  out.sbp.clauses = out.order.toOriginal(rows->clauses);
+  out.sbp.clauses = out.order.toOriginal(pairChains->clauses);
+  append(out.sbp.clauses, out.order.toOriginal(rows->clauses));
   append(out.sbp.clauses, out.order.toOriginal(columns->clauses));
   append(out.sbp.clauses, out.order.toOriginal(flipUnits));
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
   out.sbp.nextVar = chains->nextVar;
+
+  if (stabiliser) {
+    // Every symmetry known in the order: the certified generators, the
+    // subsumed ones included, and the certified row and column swaps.
+    PermutationTable group;
+    group.reserve(table.size() + rowSwaps.size() + columnSwaps.size());
+    for (const Permutation& p : table) {
+      const bool placed = std::all_of(p.entries.begin(), p.entries.end(),
+                                      [&](const auto& e) { return out.order.placed(e.var); });
+      if (placed) group.push_back(out.order.toNew(p));
+    }
+    group.insert(group.end(), vertexSwaps.begin(), vertexSwaps.end());
+    group.insert(group.end(), rowSwaps.begin(), rowSwaps.end());
+    group.insert(group.end(), columnSwaps.begin(), columnSwaps.end());
+    StabiliserChain chain = stabiliserChain(std::move(group));
+    // A base variable the flips' units set false needs no clause of its own.
+    std::vector<char> unitFalse(static_cast<size_t>(out.order.placedCount()) + 1, 0);
+    for (size_t i = 0; i < flipUnits.size(); ++i)
+      unitFalse[static_cast<size_t>(-flipUnits[i][0])] = 1;
+    // A binary clause some chain already adds (the first position of a
+    // generator's chain often is one) is not added twice.
+    std::unordered_set<uint64_t> binaries;
+    const auto binaryKey = [](std::span<const Literal> c) {
+      const auto [lo, hi] = std::minmax(c[0], c[1]);
+      return (static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32) | static_cast<uint32_t>(hi);
+    };
+    for (const ClauseList* list :
+         {&pairChains->clauses, &rows->clauses, &columns->clauses, &chains->clauses}) {
+      for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].size() == 2) binaries.insert(binaryKey((*list)[i]));
+      }
+    }
+    ClauseList kept;
+    ChainWitnesses& witnesses = out.stabiliserWitnesses;
+    witnesses.nodes = std::move(chain.witnesses.nodes);
+    for (size_t k = 0; k < chain.clauses.size(); ++k) {
+      if (unitFalse[static_cast<size_t>(-chain.clauses[k][0])]) continue;
+      if (chain.clauses[k].size() == 2 && binaries.count(binaryKey(chain.clauses[k]))) continue;
+      kept.addClause(chain.clauses[k]);
+      witnesses.clauseNode.push_back(chain.witnesses.clauseNode[k]);
+    }
+    // Only the generators on the kept clauses' paths are renamed back; the
+    // others stay empty (no path reaches them).
+    std::vector<char> onPath(chain.witnesses.generators.size(), 0);
+    std::vector<char> walked(witnesses.nodes.size(), 0);
+    for (uint32_t node : witnesses.clauseNode) {
+      for (uint32_t k = node; witnesses.nodes[k].parent != ChainWitnesses::kRoot && !walked[k];
+           k = witnesses.nodes[k].parent) {
+        walked[k] = 1;
+        onPath[witnesses.nodes[k].generator] = 1;
+      }
+    }
+    witnesses.generators.resize(chain.witnesses.generators.size());
+    for (size_t g = 0; g < onPath.size(); ++g)
+      if (onPath[g]) witnesses.generators[g] = out.order.toOriginal(chain.witnesses.generators[g]);
+    out.stabiliserClauses = kept.size();
+    append(out.sbp.clauses, out.order.toOriginal(kept));
+  }
   return out;
 }
 

@@ -44,6 +44,23 @@ Permutation Renaming::toNew(const Permutation& p) const {
   return out;
 }
 
+Permutation Renaming::toOriginal(const Permutation& p) const {
+  Permutation out;
+  out.entries.reserve(p.entries.size());
+  for (const Permutation::Entry& e : p.entries) {
+    Literal v = toOriginal(static_cast<Literal>(e.var));
+    Literal image = toOriginal(e.image);
+    if (v < 0) {
+      v = -v;
+      image = -image;
+    }
+    out.entries.push_back({v, image});
+  }
+  std::sort(out.entries.begin(), out.entries.end(),
+            [](const auto& a, const auto& b) { return a.var < b.var; });
+  return out;
+}
+
 ClauseList Renaming::toOriginal(const ClauseList& clauses) const {
   ClauseList out;
   out.reserve(clauses.literalCount(), clauses.size());

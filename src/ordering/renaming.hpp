@@ -36,6 +36,9 @@ class Renaming {
 
   // p conjugated by the renaming: the new image of +k is toNew(p(toOriginal(+k))).
   Permutation toNew(const Permutation& p) const;
+  // The inverse conjugation: a permutation of the new variables 1..placed
+  // as one of the original variables.
+  Permutation toOriginal(const Permutation& p) const;
   ClauseList toOriginal(const ClauseList& clauses) const;
 
  private:

@@ -1,4 +1,4 @@
-// Placing the matrices' literals, then walking the cycles of the remaining
+// Placing the given literals and the matrices' literals, then walking the cycles of the remaining
 // generators.
 #include "ordering/variable_order.hpp"
 
@@ -6,9 +6,10 @@
 
 namespace symbreak {
 
-Renaming chooseOrder(const std::vector<LiteralMatrix>& matrices, const PermutationTable& rest,
-                     int32_t varsNum) {
+Renaming chooseOrder(const std::vector<Literal>& first, const std::vector<LiteralMatrix>& matrices,
+                     const PermutationTable& rest, int32_t varsNum) {
   Renaming order(varsNum);
+  for (Literal lit : first) order.place(lit);
   for (const LiteralMatrix& m : matrices) {
     for (const auto& row : m.rows) {
       for (Literal lit : row) order.place(lit);

@@ -150,16 +150,21 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
   } else {
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
-    Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier);
+    Result<ChosenOrderBreaking> chosen = breakInChosenOrder(formula, toBreak, options.maxPositions,
+                                                            &certifier, options.stabiliserClauses);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);
     b.rejectedMatrices = std::move(chosen->rejectedMatrices);
     b.generatorsSubsumed = chosen->generatorsSubsumed;
+    b.pairs = std::move(chosen->pairs);
+    b.pairClauses = chosen->pairClauses;
     b.rowClauses = chosen->rowClauses;
     b.chainClauses = chosen->chainClauses;
     b.columnClauses = chosen->columnClauses;
+    b.stabiliserClauses = chosen->stabiliserClauses;
+    b.stabiliserWitnesses = std::move(chosen->stabiliserWitnesses);
+    b.order = std::move(chosen->order);
   }
   b.times.breaking = clock.lap();
   return b;

@@ -50,16 +50,28 @@ struct Breaking {
   // How the engine's search process died, when it crashed; the generators
   // it had found are used all the same (see Detection::engineDeath).
   std::string engineDeath;
-  SbpClauses sbp;        // the clauses to add, and the new variable count
+  SbpClauses sbp;  // the clauses to add, and the new variable count
   // Order::Chosen only: the matrices whose rows the clauses sort, the ones
   // whose row swaps failed certification (never broken), and how many
   // clauses each kind of constraint took.
   std::vector<LiteralMatrix> matrices;
   std::vector<RejectedMatrix> rejectedMatrices;
   size_t generatorsSubsumed = 0;  // row swaps of kept matrices, not chained again
+  // Pairs under the symmetric group on their vertices, broken by the chains
+  // of the vertex swaps: the first pairClauses clauses of sbp
+  // (ChosenOrderBreaking::pairs).
+  std::vector<PairStructure> pairs;
+  size_t pairClauses = 0;
   size_t rowClauses = 0;
   size_t chainClauses = 0;   // the generators' chains and the column swaps'
   size_t columnClauses = 0;  // of chainClauses, those that sort the columns
+  // The last stabiliserClauses clauses of sbp, each with the symmetry that
+  // justifies it: stabiliserWitnesses.of(k) (see ChosenOrderBreaking).
+  size_t stabiliserClauses = 0;
+  ChainWitnesses stabiliserWitnesses;
+  // Order::Chosen: the order every clause compares in (new variable k is the
+  // k-th literal of the order); empty for Order::Natural (1..n as numbered).
+  Renaming order{0};
   PhaseTimes times;
 };
 

@@ -124,6 +124,12 @@ const std::vector<OptionSpec>& optionTable() {
          }
          return std::nullopt;
        }},
+      {nullptr, "--no-stabiliser", nullptr,
+       "no binary clauses from a stabiliser chain of the order",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.options.stabiliserClauses = false;
+         return std::nullopt;
+       }},
       {nullptr, "--threads", "N",
        "threads for building and refining the graph (0: the\n"
        "default, the processors there are, at most 4); the\n"

@@ -151,6 +151,12 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   } else if (!b.complete) {
     line("detection", "stopped by the time limit");
   }
+  if (!b.pairs.empty()) {
+    std::string pairs;
+    for (const PairStructure& p : b.pairs)
+      pairs += (pairs.empty() ? " (K_" : ", K_") + std::to_string(p.vertices);
+    line("pair structures", std::to_string(b.pairs.size()) + (pairs.empty() ? "" : pairs + ")"));
+  }
   if (!b.matrices.empty() || !b.rejectedMatrices.empty()) {
     // Sizes with their counts, largest first, at most five kinds:
     // "10002 (3 x 1000, 3 x 1 x10000, ...)".
@@ -175,9 +181,11 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
     }
   }
   line("clauses added", std::to_string(b.sbp.clauses.size()));
+  line("clauses of vertex swaps", std::to_string(b.pairClauses));
   line("clauses sorting rows", std::to_string(b.rowClauses));
   line("clauses of generator chains", std::to_string(b.chainClauses));
   line("clauses sorting columns", std::to_string(b.columnClauses));
+  line("clauses of the stabiliser chain", std::to_string(b.stabiliserClauses));
   line("auxiliary variables", std::to_string(b.sbp.nextVar - formula.varsNum));
   line("time read", seconds(readSeconds));
   line("time graph", seconds(b.times.graph));

@@ -4,7 +4,9 @@
 // the least one in the chosen order extends to a model of the added clauses
 // (so every orbit of models keeps a model); every assignment that extends
 // satisfies the input and has the rows of every matrix sorted, and its
-// interchangeable neighbouring columns too.
+// interchangeable neighbouring columns too. Every clause of the stabiliser
+// chain comes with a symmetry of the formula that maps its base literal onto
+// its other literal and fixes every literal before the base in the order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +16,17 @@
 #include <vector>
 
 #include "families/channel_routing.hpp"
+#include "families/chessboard.hpp"
 #include "families/clique_colouring.hpp"
+#include "families/graph_colouring.hpp"
+#include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
+#include "families/ramsey.hpp"
+#include "families/relativized_pigeonhole.hpp"
 #include "families/renumber.hpp"
 #include "families/symmetric.hpp"
 #include "families/tseitin.hpp"
+#include "generators/certify.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/matrix_check.hpp"
 #include "symbreak/breaking.hpp"
@@ -106,15 +114,17 @@ uint64_t key(uint64_t x, const Renaming& order) {
   return k;
 }
 
-// The number of matrices broken goes to *matrices; the number of
-// neighbouring column pairs sorted to *columnPairs, of *neighbourPairs.
+// The number of matrices broken goes to *matrices, of stabiliser-chain
+// clauses to *stabiliserClauses; the number of neighbouring column pairs
+// sorted to *columnPairs, of *neighbourPairs.
 void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
                 const std::string& what, size_t* matrices = nullptr, size_t* columnPairs = nullptr,
-                size_t* neighbourPairs = nullptr) {
+                size_t* neighbourPairs = nullptr, size_t* stabiliserClauses = nullptr) {
   const int32_t n = f.varsNum;
   Result<ChosenOrderBreaking> b = breakInChosenOrder(f, generators, 0);
   ASSERT_TRUE(b.ok());
   if (matrices) *matrices = b->matrices.size();
+  if (stabiliserClauses) *stabiliserClauses = b->stabiliserClauses;
   if (columnPairs && neighbourPairs) {
     *columnPairs = *neighbourPairs = 0;
     for (const auto& swaps : b->columnSwaps) {
@@ -127,6 +137,29 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
     for (Literal lit : out.sbp.clauses[i]) {
       ASSERT_TRUE(lit != 0 && variableOf(lit) <= out.sbp.nextVar) << what;
     }
+  }
+  // The stabiliser chain's clauses close the list, each with its witness.
+  ASSERT_LE(out.stabiliserClauses, out.sbp.clauses.size()) << what;
+  ASSERT_EQ(out.stabiliserWitnesses.clauseNode.size(), out.stabiliserClauses) << what;
+  const size_t firstChain = out.sbp.clauses.size() - out.stabiliserClauses;
+  for (size_t k = 0; k < out.stabiliserClauses; ++k) {
+    const auto clause = out.sbp.clauses[firstChain + k];
+    ASSERT_TRUE(clause.size() == 1 || clause.size() == 2) << what;
+    const Literal base = -clause[0], other = clause.size() == 2 ? clause[1] : clause[0];
+    const Permutation u = out.stabiliserWitnesses.of(k);
+    EXPECT_EQ(u.apply(base), other) << what << ": stabiliser clause " << k;
+    for (Literal pos = 1; out.order.toOriginal(pos) != base; ++pos) {
+      ASSERT_LT(pos, out.order.placedCount()) << what << ": base outside the order";
+      const Literal before = out.order.toOriginal(pos);
+      EXPECT_EQ(u.apply(before), before) << what << ": stabiliser clause " << k;
+    }
+    LiteralMap map;
+    for (const Permutation::Entry& e : u.entries) {
+      map.pairs.insert(map.pairs.end(), {{e.var, e.image}, {-e.var, -e.image}});
+    }
+    Certifier certifier(f, std::span<const LiteralMap>(&map, 1));
+    EXPECT_FALSE(certifier.certify(map).has_value())
+        << what << ": the witness of stabiliser clause " << k << " is no symmetry";
   }
   std::vector<LiteralMap> group = generators;
   for (size_t i = 0; i < out.matrices.size(); ++i) {
@@ -251,6 +284,48 @@ INSTANTIATE_TEST_SUITE_P(
         // comes after them; two of the three have the same conflicts.
         FamilyCase{"channel_routing_4_clique_4", families::channelRouting(4, 1, 3).formula, -1},
         FamilyCase{"channel_routing_4_clique_3", families::channelRouting(4, 3, 3).formula, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Families with a group on pairs or tilings, where the stabiliser chain
+// and the pair structures do most of the breaking: Ramsey (the vertices'
+// symmetric group on edges, with the colour swap where the cliques forbidden
+// have one size), a mutilated chessboard (the board's symmetries), a Latin square,
+// Kneser and queen colourings, relativized pigeonhole.
+struct StructuredCase {
+  const char* name;
+  families::CnfFormula cnf;
+};
+void PrintTo(const StructuredCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StructuredInChosenOrder : public testing::TestWithParam<StructuredCase> {};
+
+TEST_P(StructuredInChosenOrder, KeepTheLeastOfEveryOrbit) {
+  for (uint64_t seed : {0, 1, 2, 3}) {
+    const int32_t n = GetParam().cnf.vars;
+    ASSERT_LE(n, 15);
+    Formula f =
+        toFormula(GetParam().cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
+    checkSound(f, certifiedGenerators(f),
+               std::string(GetParam().name) + " seed " + std::to_string(seed));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StructuredInChosenOrder,
+    testing::Values(
+        StructuredCase{"ramsey_3_3_5", families::ramsey(3, 3, 5)},
+        StructuredCase{"ramsey_3_4_5", families::ramsey(3, 4, 5)},
+        StructuredCase{"ramsey_3_3_6", families::ramsey(3, 3, 6)},
+        StructuredCase{"ramsey_3_3_4", families::ramsey(3, 3, 4)},
+        StructuredCase{"chessboard_3", families::mutilatedChessboard(3)},
+        StructuredCase{"latin_2", families::latinSquare(2, 0, 1)},
+        StructuredCase{"latin_2_given", families::latinSquare(2, 1, 1)},
+        StructuredCase{"kneser_4_1_3", families::graphColouring(families::kneserGraph(4, 1), 3)},
+        StructuredCase{"queen_2_3", families::graphColouring(families::queenGraph(2), 3)},
+        StructuredCase{"relativized_2_2", families::relativizedPigeonhole(2, 2)},
+        StructuredCase{"relativized_3_2", families::relativizedPigeonhole(3, 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Parity (Tseitin) formulas: the group holds the graph's cycle space acting

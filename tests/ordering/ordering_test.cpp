@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "families/channel_routing.hpp"
+#include "families/clique_colouring.hpp"
+#include "families/pigeonhole.hpp"
+#include "families/ramsey.hpp"
 #include "families/renumber.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/column_order.hpp"
@@ -403,6 +406,40 @@ TEST(ColumnOrder, ChannelRoutingLeadsWithTheDensestColumnsNets) {
     }
   }
 }
+
+// Where the whole group is a product of symmetric groups the matrices or the
+// pair structures see completely, the added clauses are the same in number
+// under every numbering: generators that permute rows and columns at once
+// are implied by the sorts, and those on pairs by the vertex swaps.
+struct IndependentCase {
+  const char* name;
+  families::CnfFormula cnf;
+};
+void PrintTo(const IndependentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NumberingIndependent : public testing::TestWithParam<IndependentCase> {};
+
+TEST_P(NumberingIndependent, SameClauseCountUnderEveryRenumbering) {
+  const families::CnfFormula& cnf = GetParam().cnf;
+  size_t tidy = 0;
+  for (uint64_t seed : {0, 1, 2, 3, 4}) {
+    const Formula f = renamedFormula(cnf, renamingFor(cnf.vars, seed));
+    Result<Breaking> b = breakSymmetries(f, Options{});
+    ASSERT_TRUE(b.ok());
+    if (seed == 0) tidy = b->sbp.clauses.size();
+    EXPECT_EQ(b->sbp.clauses.size(), tidy) << GetParam().name << " seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, NumberingIndependent,
+    testing::Values(IndependentCase{"pigeonhole_8", families::pigeonhole(9, 8)},
+                    IndependentCase{"clique_colouring_7", families::cliqueColouring(8, 7)},
+                    IndependentCase{"ramsey_3_4_8", families::ramsey(3, 4, 8)},
+                    IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace symbreak

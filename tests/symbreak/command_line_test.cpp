@@ -51,6 +51,8 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   EXPECT_FALSE(side->besideInput());
   EXPECT_TRUE(parse({"f.cnf"})->besideInput());
   EXPECT_TRUE(parse({"--detect-only", "f.cnf"})->detectOnly);
+  EXPECT_TRUE(parse({"f.cnf"})->options.stabiliserClauses);
+  EXPECT_FALSE(parse({"--no-stabiliser", "f.cnf"})->options.stabiliserClauses);
 }
 
 struct UsageCase {

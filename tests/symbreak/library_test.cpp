@@ -40,7 +40,28 @@ TEST(Library, ChosenOrderSortsTheRowsOfARenumberedPigeonhole) {
   EXPECT_EQ(b->matrices[0].rowCount() * b->matrices[0].columnCount(), 6u);
   EXPECT_TRUE(b->rejectedMatrices.empty());
   EXPECT_GT(b->rowClauses, 0u);
-  EXPECT_EQ(b->rowClauses + b->chainClauses, b->sbp.clauses.size());
+  EXPECT_EQ(b->pairClauses + b->rowClauses + b->chainClauses + b->stabiliserClauses,
+            b->sbp.clauses.size());
+  // The stabiliser chain's clauses close the list, each with a witness in
+  // the result's own order, ready for a proof.
+  ASSERT_GT(b->stabiliserClauses, 0u);
+  const size_t first = b->sbp.clauses.size() - b->stabiliserClauses;
+  for (size_t k = 0; k < b->stabiliserClauses; ++k) {
+    const auto clause = b->sbp.clauses[first + k];
+    const Literal base = -clause[0], other = clause.size() == 2 ? clause[1] : clause[0];
+    const Permutation u = b->stabiliserWitnesses.of(k);
+    EXPECT_EQ(u.apply(base), other) << k;
+    for (Literal pos = 1; b->order.toOriginal(pos) != base; ++pos) {
+      ASSERT_LT(pos, b->order.placedCount());
+      EXPECT_EQ(u.apply(b->order.toOriginal(pos)), b->order.toOriginal(pos)) << k;
+    }
+  }
+  Options noChain;
+  noChain.stabiliserClauses = false;
+  Result<Breaking> c = breakSymmetries(formula.value(), noChain);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->stabiliserClauses, 0u);
+  EXPECT_EQ(c->rowClauses + c->chainClauses, c->sbp.clauses.size());
   Options natural;
   natural.order = Order::Natural;
   Result<Breaking> n = breakSymmetries(formula.value(), natural);

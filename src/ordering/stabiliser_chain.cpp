@@ -1,0 +1,324 @@
+// The chain level by level: the orbit of the level's variable as a tree by
+// breadth-first search over the generators that move it, the clauses, then a
+// few Schreier generators for the levels after it.
+#include "ordering/stabiliser_chain.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace symbreak {
+namespace {
+
+// Schreier generators kept per level: at least this many, more for a level
+// that many generators take part in; and the products tried for them, as a
+// multiple of that (most are the identity or repeats once the level's
+// stabiliser is small).
+constexpr size_t kMinSchreier = 8;
+constexpr size_t kMaxSchreier = 64;
+constexpr size_t kTriesPerSchreier = 4;
+// Schreier generators only from points this close to the root: a product
+// costs its path's length times the supports on it.
+constexpr uint32_t kMaxDepth = 24;
+// Orbits and generator lists up to this long are searched by a scan.
+constexpr size_t kShortOrbit = 16;
+constexpr uint32_t kNowhere = UINT32_MAX;
+// The default budget: this many units, plus a few per entry of the
+// generators.
+constexpr uint64_t kBaseBudget = uint64_t{1} << 22;
+constexpr uint64_t kBudgetPerEntry = 4;
+
+Permutation inverse(const Permutation& p) {
+  Permutation inv;
+  inv.entries.reserve(p.entries.size());
+  for (const auto& e : p.entries) {
+    inv.entries.push_back({variableOf(e.image), e.image > 0 ? e.var : -e.var});
+  }
+  std::sort(inv.entries.begin(), inv.entries.end(),
+            [](const auto& a, const auto& b) { return a.var < b.var; });
+  return inv;
+}
+
+uint64_t hashOf(const Permutation& p) {
+  uint64_t h = 0x9e3779b97f4a7c15ULL;
+  for (const auto& e : p.entries) {
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(e.var)) << 32) ^
+         static_cast<uint32_t>(e.image);
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 31;
+  }
+  return h;
+}
+
+// The element of `node`: the generators on its path from the root, in order.
+Permutation element(const ChainWitnesses& w, uint32_t node, uint64_t& work) {
+  std::vector<uint32_t> path;
+  for (uint32_t k = node; w.nodes[k].parent != ChainWitnesses::kRoot; k = w.nodes[k].parent) {
+    path.push_back(w.nodes[k].generator);
+  }
+  Permutation u;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    work += u.entries.size() + w.generators[*it].entries.size() + 1;
+    u = compose(u, w.generators[*it]);
+  }
+  return u;
+}
+
+class Chain {
+ public:
+  Chain(PermutationTable generators, uint64_t budget) : budget_(budget) {
+    uint64_t support = 0;
+    int32_t largest = 0;
+    for (const Permutation& p : generators) {
+      if (p.entries.empty()) continue;
+      support += p.entries.size();
+      largest = std::max(largest, p.entries.back().var);
+    }
+    if (budget_ == 0) budget_ = kBaseBudget + kBudgetPerEntry * support;
+    image_.assign(static_cast<size_t>(largest) + 1, 0);
+    // The given generators are indexed once, by variable, in one array.
+    start_.assign(static_cast<size_t>(largest) + 2, 0);
+    for (const Permutation& p : generators) {
+      for (const auto& e : p.entries) ++start_[static_cast<size_t>(e.var) + 1];
+    }
+    for (size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
+    given_.resize(start_.back());
+    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    PermutationTable& gens = out_.witnesses.generators;
+    for (Permutation& p : generators) {
+      if (p.entries.empty()) continue;
+      const uint32_t id = static_cast<uint32_t>(gens.size());
+      for (const auto& e : p.entries) given_[fill[static_cast<size_t>(e.var)]++] = id;
+      least_.push_back(p.entries[0].var);
+      pending_.push({p.entries[0].var, id});
+      gens.push_back(std::move(p));
+    }
+  }
+
+  StabiliserChain run() {
+    while (!pending_.empty()) {
+      const int32_t j = pending_.top().first;
+      // The generators whose least moved variable is j serve this level
+      // only: the next ones fix +j.
+      while (!pending_.empty() && pending_.top().first == j) pending_.pop();
+      if (work_ >= budget_) break;
+      level(j);
+    }
+    // Anything the budget stopped -- an orbit, the Schreier generators, the
+    // levels -- leaves the chain short.
+    out_.complete = work_ < budget_;
+    return std::move(out_);
+  }
+
+ private:
+  const Permutation& gen(uint32_t g) const { return out_.witnesses.generators[g]; }
+
+  // compose(a, b) with b's images spread into image_ for the time of the
+  // call: linear in the supports.
+  Permutation product(const Permutation& a, const Permutation& b) {
+    for (const auto& e : b.entries) image_[static_cast<size_t>(e.var)] = e.image;
+    auto apply = [&](Literal lit) {
+      const Literal img = image_[static_cast<size_t>(variableOf(lit))];
+      return img == 0 ? lit : lit > 0 ? img : -img;
+    };
+    Permutation out;
+    out.entries.reserve(a.entries.size() + b.entries.size());
+    size_t i = 0;
+    for (const auto& e : b.entries) {
+      for (; i < a.entries.size() && a.entries[i].var < e.var; ++i) {
+        const Literal img = apply(a.entries[i].image);
+        if (img != a.entries[i].var) out.entries.push_back({a.entries[i].var, img});
+      }
+      const Literal img =
+          i < a.entries.size() && a.entries[i].var == e.var ? apply(a.entries[i++].image) : e.image;
+      if (img != e.var) out.entries.push_back({e.var, img});
+    }
+    for (; i < a.entries.size(); ++i) {
+      const Literal img = apply(a.entries[i].image);
+      if (img != a.entries[i].var) out.entries.push_back({a.entries[i].var, img});
+    }
+    for (const auto& e : b.entries) image_[static_cast<size_t>(e.var)] = 0;
+    work_ += a.entries.size() + b.entries.size() + 1;
+    return out;
+  }
+
+  // A Schreier generator, indexed apart from the given ones.
+  void add(Permutation p) {
+    PermutationTable& gens = out_.witnesses.generators;
+    const uint32_t id = static_cast<uint32_t>(gens.size());
+    const int32_t least = p.entries[0].var;
+    for (const auto& e : p.entries) made_[e.var].push_back(id);
+    least_.push_back(least);
+    gens.push_back(std::move(p));
+    pending_.push({least, id});
+  }
+
+  // The alive generators that move var: those fixing 1..j-1.
+  template <class Visit>
+  void movers(int32_t var, int32_t j, Visit visit) const {
+    const size_t v = static_cast<size_t>(var);
+    if (v + 1 < start_.size()) {
+      for (uint32_t k = start_[v]; k < start_[v + 1]; ++k) {
+        if (least_[given_[k]] >= j) visit(given_[k]);
+      }
+    }
+    auto it = made_.find(var);
+    if (it == made_.end()) return;
+    for (uint32_t g : it->second) {
+      if (least_[g] >= j) visit(g);
+    }
+  }
+
+  void level(int32_t j) {
+    ChainWitnesses& w = out_.witnesses;
+    // Breadth-first orbit of +j, each point a node of the tree.
+    const uint32_t root = static_cast<uint32_t>(w.nodes.size());
+    w.nodes.push_back({ChainWitnesses::kRoot, 0});
+    std::vector<Literal> orbit{j};
+    std::vector<uint32_t> depth{0};
+    // Where a literal sits in the orbit: a scan while the orbit is short
+    // (most are), a map once it is not.
+    std::unordered_map<Literal, uint32_t> map;
+    auto where = [&](Literal y) -> uint32_t {
+      if (orbit.size() <= kShortOrbit) {
+        for (size_t k = 0; k < orbit.size(); ++k)
+          if (orbit[k] == y) return root + static_cast<uint32_t>(k);
+        return kNowhere;
+      }
+      if (map.empty())
+        for (size_t k = 0; k < orbit.size(); ++k)
+          map.emplace(orbit[k], root + static_cast<uint32_t>(k));
+      auto it = map.find(y);
+      return it == map.end() ? kNowhere : it->second;
+    };
+    std::vector<uint32_t> involved;            // the generators that move a point of the orbit
+    std::unordered_set<uint32_t> involvedSet;  // filled once `involved` is long
+    for (size_t k = 0; k < orbit.size() && work_ < budget_; ++k) {
+      const Literal x = orbit[k];
+      const uint32_t node = root + static_cast<uint32_t>(k);
+      movers(variableOf(x), j, [&](uint32_t g) {
+        ++work_;
+        if (involved.size() <= kShortOrbit) {
+          if (std::find(involved.begin(), involved.end(), g) == involved.end()) {
+            involved.push_back(g);
+            if (involved.size() > kShortOrbit) involvedSet.insert(involved.begin(), involved.end());
+          }
+        } else if (involvedSet.insert(g).second) {
+          involved.push_back(g);
+        }
+        const Literal y = gen(g).apply(x);
+        if (where(y) != kNowhere) return;
+        if (!map.empty()) map.emplace(y, root + static_cast<uint32_t>(orbit.size()));
+        orbit.push_back(y);
+        depth.push_back(depth[k] + 1);
+        w.nodes.push_back({node, g});
+      });
+    }
+    if (orbit.size() < 2) {
+      w.nodes.pop_back();
+      return;
+    }
+    ++out_.levels;
+    // With -j in the orbit x_j is false, and the unit subsumes the rest.
+    const uint32_t negated = where(-j);
+    if (negated != kNowhere) {
+      const Literal unit = -j;
+      out_.clauses.addClause({&unit, 1});
+      w.clauseNode.push_back(negated);
+    } else {
+      for (size_t k = 1; k < orbit.size(); ++k) {
+        const Literal clause[2] = {-j, orbit[k]};
+        out_.clauses.addClause(clause);
+        w.clauseNode.push_back(root + static_cast<uint32_t>(k));
+      }
+    }
+    // Schreier generators u_x s u_(s x)^-1 fix +j (together with the
+    // generators that fix +j they generate its stabiliser); those of the
+    // tree's own edges are the identity and skipped.
+    const size_t wanted = std::clamp(2 * involved.size(), kMinSchreier, kMaxSchreier);
+    std::unordered_set<uint64_t> seen;
+    std::vector<Permutation> fresh;
+    size_t tries = 0;
+    // The elements of the nodes near the root, each formed once.
+    std::unordered_map<uint32_t, Permutation> elements;
+    std::function<const Permutation&(uint32_t)> elementOf =
+        [&](uint32_t node) -> const Permutation& {
+      auto it = elements.find(node);
+      if (it != elements.end()) return it->second;
+      const ChainWitnesses::Node n = w.nodes[node];
+      Permutation u = n.parent == ChainWitnesses::kRoot
+                          ? Permutation{}
+                          : product(elementOf(n.parent), gen(n.generator));
+      return elements.emplace(node, std::move(u)).first->second;
+    };
+    for (size_t k = 0; k < orbit.size() && depth[k] < kMaxDepth && fresh.size() < wanted &&
+                       work_ < budget_ && tries < kTriesPerSchreier * wanted;
+         ++k) {
+      const Literal x = orbit[k];
+      const uint32_t node = root + static_cast<uint32_t>(k);
+      // Every generator that takes part, also where it fixes x: then the
+      // product is u_x s u_x^-1. The generators that move no point of the
+      // orbit stay for the next level as they are.
+      for (uint32_t g : involved) {
+        if (fresh.size() >= wanted || work_ >= budget_) break;
+        const uint32_t image = where(gen(g).apply(x));
+        if (image == kNowhere) continue;  // the orbit was cut short
+        const ChainWitnesses::Node& n = w.nodes[image];
+        if (n.parent == node && n.generator == g) continue;
+        if (depth[image - root] >= kMaxDepth) continue;
+        ++tries;
+        Permutation h = product(product(elementOf(node), gen(g)), inverse(elementOf(image)));
+        if (h.entries.empty() || !seen.insert(hashOf(h)).second) continue;
+        fresh.push_back(std::move(h));
+      }
+    }
+    for (Permutation& h : fresh) add(std::move(h));
+  }
+
+  uint64_t budget_;
+  uint64_t work_ = 0;
+  std::vector<Literal> image_;   // scratch of product(): by variable, 0 for none
+  std::vector<int32_t> least_;   // by generator: its least moved variable
+  std::vector<uint32_t> start_;  // by variable: where its given generators start in given_
+  std::vector<uint32_t> given_;
+  std::unordered_map<int32_t, std::vector<uint32_t>> made_;  // the Schreier generators
+  using Entry = std::pair<int32_t, uint32_t>;                // (least moved variable, generator)
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> pending_;
+  StabiliserChain out_;
+};
+
+}  // namespace
+
+Permutation compose(const Permutation& a, const Permutation& b) {
+  Permutation out;
+  out.entries.reserve(a.entries.size() + b.entries.size());
+  size_t i = 0, k = 0;
+  while (i < a.entries.size() || k < b.entries.size()) {
+    int32_t v;
+    if (k == b.entries.size() || (i < a.entries.size() && a.entries[i].var < b.entries[k].var)) {
+      v = a.entries[i++].var;
+    } else if (i == a.entries.size() || b.entries[k].var < a.entries[i].var) {
+      v = b.entries[k++].var;
+    } else {
+      v = a.entries[i].var;
+      ++i;
+      ++k;
+    }
+    const Literal image = b.apply(a.imageOf(v));
+    if (image != v) out.entries.push_back({v, image});
+  }
+  return out;
+}
+
+Permutation ChainWitnesses::of(size_t k) const {
+  uint64_t work = 0;
+  return element(*this, clauseNode[k], work);
+}
+
+StabiliserChain stabiliserChain(PermutationTable generators, uint64_t budget) {
+  return Chain(std::move(generators), budget).run();
+}
+
+}  // namespace symbreak
