@@ -64,10 +64,13 @@ static int run(int argc, char** argv) {
   }
 
   start = std::chrono::steady_clock::now();
-  if (Status err = writeResults(cl.value(), formula.value(), breaking.value())) return fail(*err);
+  ProofStats proof;
+  if (Status err = writeResults(cl.value(), formula.value(), breaking.value(), &proof)) {
+    return fail(*err);
+  }
   if (!cl->quiet) {
-    std::string stats =
-        statisticsText(formula.value(), breaking.value(), readSeconds, since(start));
+    std::string stats = statisticsText(formula.value(), breaking.value(), readSeconds, since(start),
+                                       cl->proof ? &proof : nullptr);
     std::fputs(stats.c_str(), stderr);
   }
   return 0;

@@ -25,6 +25,22 @@ class Stopwatch {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The natural order as a renaming: the variables the chains move, ascending
+// (so the chains compare in the same order), and the chains' symmetries in it.
+void keepNaturalChains(Breaking& b, const PermutationTable& table, int32_t varsNum) {
+  std::vector<char> moved(static_cast<size_t>(varsNum) + 1, 0);
+  for (const ChainRecord& c : b.sbp.chains) {
+    for (const Permutation::Entry& e : table[c.permutation].entries) moved[e.var] = 1;
+  }
+  b.proofOrder = Renaming(varsNum);
+  for (int32_t var = 1; var <= varsNum; ++var) {
+    if (moved[var]) b.proofOrder.place(var);
+  }
+  for (const ChainRecord& c : b.sbp.chains) {
+    b.chains.push_back({b.proofOrder.toNew(table[c.permutation]), c.firstClause, c.clauseCount});
+  }
+}
+
 }  // namespace
 
 Result<Breaking> breakSymmetries(const Formula& formula, const Options& options) {
@@ -84,17 +100,18 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.generators.push_back(std::move(g));
   }
   if (options.order == Order::Natural) {
+    const PermutationTable table = completePermutations(b.generators);
     Result<SbpClauses> sbp =
-        generateSbpClauses(reducePermutations(completePermutations(b.generators)), formula.varsNum,
-                           options.maxPositions);
+        generateSbpClauses(reducePermutations(table), formula.varsNum, options.maxPositions);
     if (!sbp) return sbp.error();
     b.sbp = std::move(sbp.value());
     b.chainClauses = b.sbp.clauses.size();
+    if (options.keepChains) keepNaturalChains(b, table, formula.varsNum);
   } else {
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
     Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier);
+        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier, options.keepChains);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);
@@ -103,6 +120,10 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.rowClauses = chosen->rowClauses;
     b.chainClauses = chosen->chainClauses;
     b.columnClauses = chosen->columnClauses;
+    if (options.keepChains) {
+      b.proofOrder = std::move(chosen->order);
+      b.chains = std::move(chosen->chains);
+    }
   }
   b.times.breaking = clock.lap();
   return b;

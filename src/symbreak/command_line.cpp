@@ -25,6 +25,8 @@ std::string usageText() {
          "                       generator (lexiguard's clauses)\n"
          "  --threads N          threads for building and refining the graph (default:\n"
          "                       the processors there are, at most 4)\n"
+         "  --proof FILE         write a VeriPB proof that derives the added clauses\n"
+         "                       from the input (check: veripb --cnf FILE.cnf FILE)\n"
          "  -q, --quiet          no statistics on standard error\n"
          "  -h, --help           this text\n"
          "  --version            the version\n"
@@ -77,6 +79,11 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
       auto v = value();
       if (!v || v->empty()) return needsValue(arg);
       cl.output = *v;
+    } else if (arg == "--proof") {
+      auto v = value();
+      if (!v || v->empty()) return needsValue(arg);
+      cl.proof = *v;
+      cl.options.keepChains = true;
     } else if (arg == "--engine") {
       auto v = value();
       if (!v) return needsValue(arg);

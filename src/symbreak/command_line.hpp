@@ -18,6 +18,7 @@ struct CommandLine {
   std::string input;
   std::optional<std::string> output;  // -o FILE: the Sym formula goes there
   bool toStdout = false;              // --stdout: the Sym formula goes to standard output
+  std::optional<std::string> proof;   // --proof FILE: the VeriPB proof of the added clauses
   bool quiet = false;                 // -q: no statistics
   Options options;
 };

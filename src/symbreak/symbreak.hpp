@@ -71,6 +71,9 @@ struct Options {
   // Threads for building and refining the graph; 0: the processors there
   // are, at most four. The results do not depend on it.
   int threads = 0;
+  // Keep, for a proof of the clauses (proof/veripb_proof.hpp), the order
+  // they compare in and each chain's symmetry (Breaking::proofOrder, chains).
+  bool keepChains = false;
 };
 
 struct PhaseTimes {
@@ -101,6 +104,10 @@ struct Breaking {
   size_t rowClauses = 0;
   size_t chainClauses = 0;   // the generators' chains and the column swaps'
   size_t columnClauses = 0;  // of chainClauses, those that sort the columns
+  // With Options::keepChains: the order the clauses compare in (+k is the
+  // k-th literal; 1..placedCount) and every chain's symmetry in it.
+  Renaming proofOrder{0};
+  std::vector<BrokenSymmetry> chains;
   PhaseTimes times;
 };
 

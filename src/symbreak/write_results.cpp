@@ -18,7 +18,8 @@ Error cannotWrite(const Error& why) {
 
 }  // namespace
 
-Status writeResults(const CommandLine& cl, const Formula& formula, const Breaking& b) {
+Status writeResults(const CommandLine& cl, const Formula& formula, const Breaking& b,
+                    ProofStats* proof) {
   const std::string& in = cl.input;
   std::vector<std::unique_ptr<AtomicFile>> files;
   for (const std::string& name : {in + ".txt", in + ".SymOnly.cnf"}) {
@@ -28,6 +29,16 @@ Status writeResults(const CommandLine& cl, const Formula& formula, const Breakin
   }
   writeGeneratorFile(files[0]->out(), b.generators, formula.varsNum);
   writeSymOnly(files[1]->out(), b.sbp.clauses, b.sbp.nextVar);
+  if (cl.proof) {
+    auto file = AtomicFile::create(*cl.proof);
+    if (!file) return cannotWrite(file.error());
+    Result<ProofStats> written =
+        writeVeriPbProof(file.value()->out(), formula.clauses.size(), formula.varsNum, b.sbp,
+                         b.proofOrder, b.chains, cl.options.maxPositions);
+    if (!written) return written.error();
+    if (proof) *proof = written.value();
+    files.push_back(std::move(file.value()));
+  }
 
   auto cnf = openByteSource(in);
   if (!cnf) return Error{"", 0, "cannot read " + cnf.error().text()};
@@ -54,7 +65,7 @@ Status writeResults(const CommandLine& cl, const Formula& formula, const Breakin
 }
 
 std::string statisticsText(const Formula& formula, const Breaking& b, double readSeconds,
-                           double writeSeconds) {
+                           double writeSeconds, const ProofStats* proof) {
   std::string text;
   auto line = [&](const char* key, const std::string& value) {
     text += std::string("c ") + key + ": " + value + "\n";
@@ -107,6 +118,10 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   line("clauses of generator chains", std::to_string(b.chainClauses));
   line("clauses sorting columns", std::to_string(b.columnClauses));
   line("auxiliary variables", std::to_string(b.sbp.nextVar - formula.varsNum));
+  if (proof) {
+    line("proof lines", std::to_string(proof->lines));
+    line("proof bytes", std::to_string(proof->bytes));
+  }
   line("time read", seconds(readSeconds));
   line("time graph", seconds(b.times.graph));
   line("time detect", seconds(b.times.detect));
