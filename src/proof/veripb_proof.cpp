@@ -76,7 +76,10 @@ class ProofWriter {
     int32_t var;        // its variable in the order's numbering
   };
 
-  void put(std::string_view text) { out_.put(text); }
+  void put(std::string_view text) {
+    out_.put(text);
+    lines_ += static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  }
   void endLine() {
     out_.put('\n');
     ++lines_;
@@ -116,7 +119,6 @@ class ProofWriter {
     put("\t\tright");
     names("v");
     put("\t\taux\n\tend\n\tdef\n\t\t");
-    lines_ += 3;
     // u <= v: sum of 2^(n-1-r) (v_r - u_r) >= 0 over the literals, a negative
     // literal counting its variable the other way round.
     for (uint32_t r = 0; r < n; ++r) {
@@ -133,11 +135,9 @@ class ProofWriter {
     put(" >= 0 ;");
     endLine();
     put("\tend\n\ttransitivity\n\t\tvars\n\t\t\tfresh_right");
-    lines_ += 3;
     names("w");
     put("\t\tend\n\t\tproof\n\t\t\tproofgoal #1\n\t\t\t\tp 1 2 + 3 +\n\t\t\t\tc -1\n"
         "\t\t\tqed\n\t\tqed\n\tend\nend\n");
-    lines_ += 9;
     put("load_order ");
     put(name);
     for (int32_t v : g.vars) {
@@ -221,7 +221,6 @@ class ProofWriter {
       literal(m.from > 0 ? m.to : -m.to);
     }
     put(" ; begin\n\tproofgoal #2\n\t\tp -1 -2 +\n\t\tc -1\n\tqed\nqed");
-    lines_ += 5;
     endLine();
     id_ += 4;  // the negated constraint, the goal, the sum, then the constraint
     big_ = id_;

@@ -226,17 +226,18 @@ class Checker {
         inDef = true;
       } else if (inDef) {
         std::istringstream all(line);
-        std::map<std::string, Big> coef;
+        std::map<std::pair<char, size_t>, Big> coef;  // ('u' or 'v', index)
         std::string a, b;
         while (all >> a && a != ">=") {
           all >> b;
           std::optional<Big> c = prooftest::number(a);
-          if (!c) return "order: bad coefficient";
-          coef[b] = *c;
+          std::optional<Big> index = b.size() > 1 ? prooftest::number(b.substr(1)) : std::nullopt;
+          if (!c || !index) return "order: bad term";
+          coef[{b[0], static_cast<size_t>(*index)}] = *c;
         }
         const size_t n = coef.size() / 2;
         for (size_t r = 0; r < n; ++r) {
-          const Big u = coef["u" + std::to_string(r + 1)], v = coef["v" + std::to_string(r + 1)];
+          const Big u = coef[{'u', r + 1}], v = coef[{'v', r + 1}];
           const Big w = Big(1) << (n - 1 - r);
           if (u + v != 0 || (u != w && u != -w)) return "order: not lexicographic";
           orderSigns_.push_back(u < 0 ? 1 : -1);  // -w u + w v: the variable itself
