@@ -2,8 +2,10 @@
 // handles (matrices with row and column swaps, sign flips, odd cycles,
 // independent blocks, renumbered and sign-flipped variants), in both orders
 // and with chains cut short, the proof checks with the small checker and
-// derives every added clause; corrupted proofs are rejected; VeriPB, when it
-// is on the PATH, checks the same proofs and rejects the same corruptions.
+// derives every added clause; so it does on the soundness suite's seeded
+// formulas for every engine and both orders; corrupted proofs are rejected;
+// VeriPB, when it is on the PATH, checks the same proofs (and a sample of
+// the seeded ones) and rejects the same corruptions.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +24,7 @@
 #include "proof/proof_check.hpp"
 #include "proof/veripb_proof.hpp"
 #include "reading/byte_source.hpp"
+#include "soundness/cases.hpp"
 #include "support/process.hpp"
 #include "symbreak/symbreak.hpp"
 
@@ -228,11 +231,46 @@ TEST_P(Corrupted, IsRejected) {
 INSTANTIATE_TEST_SUITE_P(Table, Corrupted, testing::ValuesIn(kCorruptions),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// VeriPB itself, where it is installed.
-bool haveVeriPb() {
-  return testsupport::run({"sh", "-c", "command -v veripb"}).status == 0;
+bool haveProgram(const std::string& name) {
+  return testsupport::run({"sh", "-c", "command -v " + name}).status == 0;
 }
 
+// The soundness suite's formulas (planted symmetry, 1 to 10 variables,
+// plain and renamed), every linked engine, both orders; chains cut short on
+// some seeds as the soundness test does.
+constexpr uint64_t kSeedsPerBlock = 250;
+constexpr uint64_t kBlocks = 12;  // 3000 seeds, as the soundness test
+const Engine kEngines[] = {Engine::Bliss, Engine::Traces, Engine::Nauty};
+
+uint64_t seededMaxPositions(uint64_t seed) {
+  return seed % 7 == 3 ? 1 + seed % 3 : 0;
+}
+
+class SeededProofs : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(SeededProofs, CheckForEveryEngineAndOrder) {
+  for (uint64_t seed = GetParam() * kSeedsPerBlock; seed < (GetParam() + 1) * kSeedsPerBlock;
+       ++seed) {
+    for (bool renamed : {false, true}) {
+      const Formula formula = parse(soundness::caseFormula(seed, renamed).cnf);
+      std::vector<Engine> engines(std::begin(kEngines), std::end(kEngines));
+      if (seed % kSeedsPerBlock == 0 && haveProgram("gap")) engines.push_back(Engine::Gap);
+      for (Engine engine : engines) {
+        for (Order order : {Order::Chosen, Order::Natural}) {
+          const Written w = breakAndProve(formula, order, seededMaxPositions(seed), engine);
+          const prooftest::ProofVerdict v = prooftest::checkProof(formula, w.proof);
+          ASSERT_TRUE(v.ok) << soundness::caseName(seed, renamed) << " " << engineName(engine)
+                            << (order == Order::Chosen ? " chosen: " : " natural: ") << v.fault;
+          expectAllDerived(w.breaking, v);
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SeededProofs, testing::Range(uint64_t{0}, kBlocks));
+
+// VeriPB itself, where it is installed.
 testsupport::Run veripb(const testsupport::TempDir& dir, const std::string& cnf,
                         const std::string& proof) {
   testsupport::spit(dir / "f.cnf", cnf);
@@ -241,7 +279,8 @@ testsupport::Run veripb(const testsupport::TempDir& dir, const std::string& cnf,
 }
 
 TEST(VeriPb, ChecksTheProofsAndRejectsTheCorruptions) {
-  if (!haveVeriPb()) GTEST_SKIP() << "veripb is not on the PATH: the proofs are not run through it";
+  if (!haveProgram("veripb"))
+    GTEST_SKIP() << "veripb is not on the PATH: the proofs are not run through it";
   testsupport::TempDir dir;
   for (const ProofCase& c : kCases) {
     const std::string cnf = c.cnf();
@@ -252,6 +291,15 @@ TEST(VeriPb, ChecksTheProofsAndRejectsTheCorruptions) {
       EXPECT_EQ(r.status, 0) << c.name << " max-positions " << v.maxPositions << ": " << r.out
                              << r.err;
     }
+  }
+  // A sample of the seeded formulas, the engines and orders taking turns.
+  for (uint64_t seed = 0; seed < 60; ++seed) {
+    const std::string cnf = soundness::caseFormula(seed, seed % 2 == 1).cnf;
+    const Order order = seed % 4 < 2 ? Order::Chosen : Order::Natural;
+    const Written w =
+        breakAndProve(parse(cnf), order, seededMaxPositions(seed), kEngines[seed % 3]);
+    const testsupport::Run r = veripb(dir, cnf, w.proof);
+    EXPECT_EQ(r.status, 0) << soundness::caseName(seed, seed % 2 == 1) << ": " << r.out << r.err;
   }
   const std::string cnf = pigeonholeCnf();
   const Written w = breakAndProve(parse(cnf), Order::Chosen, 0);
