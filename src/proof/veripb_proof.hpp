@@ -45,7 +45,7 @@ namespace symbreak {
 
 // The most literals one group's order may have: its coefficients run up to
 // 2^(n-1), so the proof grows with n squared.
-inline constexpr uint32_t kMaxProofOrderLiterals = 4096;
+inline constexpr uint32_t kMaxProofOrderLiterals = 8192;
 
 struct ProofStats {
   uint64_t lines = 0;

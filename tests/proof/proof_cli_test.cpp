@@ -90,7 +90,7 @@ TEST(ProofCli, StreamsIntoANamedPipe) {
 struct Failure {
   const char* name;
   std::vector<std::string> args;  // before the input; "DIR" stands for the folder
-  std::string family;             // gencnf arguments, blank-separated
+  std::string family;             // gencnf arguments, blank-separated, or "ring N"
   int status;
   std::string message;  // part of standard error
 };
@@ -109,7 +109,15 @@ TEST_P(ProofFailures, LeaveNoFile) {
     if (next == std::string::npos) next = GetParam().family.size();
     family.push_back(GetParam().family.substr(at, next - at));
   }
-  spit(cnf, gencnf(family));
+  if (family[0] == "ring") {  // x1 or x2, x2 or x3, ..., xn or x1
+    const int n = std::stoi(family[1]);
+    std::string text = "p cnf " + family[1] + " " + family[1] + "\n";
+    for (int v = 1; v <= n; ++v)
+      text += std::to_string(v) + " " + std::to_string(v % n + 1) + " 0\n";
+    spit(cnf, text);
+  } else {
+    spit(cnf, gencnf(family));
+  }
   std::vector<std::string> args;
   for (std::string a : GetParam().args) {
     if (a.rfind("DIR", 0) == 0) a = dir.path() + a.substr(3);
@@ -131,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "symbreak: error: cannot write"},
                     Failure{
                         "empty_value", {"--proof="}, "pigeonhole 4", 2, "--proof needs a value"},
-                    // 65 pigeons in 64 holes: one matrix of 4160 literals
+                    // a ring of 9000 binary clauses: rotations move all 9000 variables
                     Failure{"order_too_long",
                             {"--proof", "DIR/p.pbp"},
-                            "pigeonhole 64",
+                            "ring 9000",
                             1,
-                            "the proof cannot cover symmetries that move 4160 variables together"}),
+                            "the proof cannot cover symmetries that move 9000 variables together"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
