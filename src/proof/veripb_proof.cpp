@@ -317,6 +317,22 @@ Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses, int3
                                     const SbpClauses& sbp, const Renaming& order,
                                     const std::vector<BrokenSymmetry>& chains,
                                     uint64_t maxPositions) {
+  // Every added clause belongs to one chain, or the proof would leave it out.
+  std::vector<char> covered(sbp.clauses.size(), 0);
+  for (const BrokenSymmetry& c : chains) {
+    for (size_t i = c.firstClause; i < c.firstClause + c.clauseCount; ++i) {
+      if (i >= covered.size() || covered[i]) {
+        return Error{"", 0, "proof: the chains' clauses overlap or run past the added clauses"};
+      }
+      covered[i] = 1;
+    }
+  }
+  const auto uncovered = static_cast<size_t>(std::count(covered.begin(), covered.end(), 0));
+  if (uncovered > 0) {
+    return Error{"", 0,
+                 "the proof cannot cover " + std::to_string(uncovered) +
+                     " of the added clauses (no symmetry chain justifies them)"};
+  }
   const int32_t placed = order.placedCount();
   Groups union_find(placed);
   for (const BrokenSymmetry& c : chains) {

@@ -56,8 +56,9 @@ struct ProofStats {
 // `inputClauses`: the input's clause count (constraints 1..m of the proof);
 // `sbp`: the clauses added, in the original numbering; `order` and `chains`:
 // as breakSymmetries keeps them; `maxPositions` as it was given. Fails,
-// before anything is written, when a group's order would be longer than
-// kMaxProofOrderLiterals.
+// before anything is written, when an added clause belongs to no chain (a
+// kind of clause the proof does not know) or a group's order would be longer
+// than kMaxProofOrderLiterals.
 Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses, int32_t varsNum,
                                     const SbpClauses& sbp, const Renaming& order,
                                     const std::vector<BrokenSymmetry>& chains,

@@ -170,6 +170,24 @@ TEST_P(Proofs, CheckAndDeriveEveryAddedClause) {
 INSTANTIATE_TEST_SUITE_P(Table, Proofs, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Clauses that no chain justifies (the breaking ran without keeping its
+// chains) are never left out silently: the writer fails and writes nothing.
+TEST(ProofWriter, RefusesClausesNoChainJustifies) {
+  const Formula formula = parse(dimacs(fam::pigeonhole(4, 3)));
+  Result<Breaking> b = breakSymmetries(formula, Options{});
+  ASSERT_TRUE(b.ok());
+  ASSERT_FALSE(b->sbp.clauses.empty());
+  Status failure;
+  const std::string text = render([&](OutputBuffer& out) {
+    Result<ProofStats> s = writeVeriPbProof(out, formula.clauses.size(), formula.varsNum, b->sbp,
+                                            b->proofOrder, b->chains, 0);
+    if (!s) failure = s.error();
+  });
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->message.find("the proof cannot cover"), std::string::npos);
+  EXPECT_EQ(text, "");
+}
+
 // Corruptions of a proof, each one a checker must reject.
 struct Corruption {
   const char* name;
