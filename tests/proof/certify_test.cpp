@@ -30,6 +30,7 @@ struct CertifyCase {
   const char* file;    // the name it is written under
   bool gzip;
   bool unsatisfiable;
+  bool endMarker = false;  // a "%" line and a stray "0" after the clauses
 };
 void PrintTo(const CertifyCase& c, std::ostream* os) {
   *os << c.name;
@@ -41,8 +42,9 @@ TEST_P(Certify, GivesACheckedVerdict) {
   const CertifyCase& c = GetParam();
   TempDir dir;
   const std::string cnf = dir / c.file;
-  const std::string make =
-      "'" + program("gencnf") + "' " + c.family + (c.gzip ? " | gzip" : "") + " > '" + cnf + "'";
+  const std::string make = "{ '" + program("gencnf") + "' " + c.family +
+                           (c.endMarker ? "; printf '%%\\n0\\n'" : "") + "; }" +
+                           (c.gzip ? " | gzip" : "") + " > '" + cnf + "'";
   ASSERT_EQ(run({"sh", "-c", make}).status, 0);
   const std::string kept = dir / "kept proof.pbp";
   const testsupport::Run r = run({scriptPath(), "-o", kept, cnf}, "", "",
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Certify,
     testing::Values(CertifyCase{"pigeonhole", "pigeonhole 5", "php 5.cnf", false, true},
                     CertifyCase{"tseitin_gz", "tseitin 12 1", "t.cnf.gz", true, true},
-                    CertifyCase{"satisfiable", "pigeonhole 5 5", "sat.cnf", false, false}),
+                    CertifyCase{"satisfiable", "pigeonhole 5 5", "sat.cnf", false, false},
+                    CertifyCase{"end_marker", "pigeonhole 4", "satlib.cnf", false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
