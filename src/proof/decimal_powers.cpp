@@ -1,8 +1,6 @@
 // Doubling a base-10^9 number and printing it.
 #include "proof/decimal_powers.hpp"
 
-#include <cstdio>
-
 namespace symbreak {
 
 std::string_view DecimalPowers::power(uint32_t exponent) {
@@ -20,10 +18,11 @@ std::string_view DecimalPowers::power(uint32_t exponent) {
       if (carry) limbs_.push_back(1);
     }
     std::string text = std::to_string(limbs_.back());
-    char digits[16];
-    for (size_t i = limbs_.size() - 1; i-- > 0;) {
-      std::snprintf(digits, sizeof digits, "%09u", limbs_[i]);
-      text += digits;
+    size_t at = text.size();
+    text.resize(at + 9 * (limbs_.size() - 1));
+    for (size_t i = limbs_.size() - 1; i-- > 0; at += 9) {
+      uint32_t limb = limbs_[i];
+      for (size_t d = 9; d-- > 0; limb /= 10) text[at + d] = static_cast<char>('0' + limb % 10);
     }
     texts_.push_back(std::move(text));
   }
