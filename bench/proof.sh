@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # The cost and the checking of symbreak's proofs on the suite's families:
-# per formula symbreak's wall time without and with --proof (best of 3, the
-# same run, one after the other), the proof's lines and bytes, VeriPB's time
-# on the proof alone (when veripb is on the PATH; limit 600 s), and
-# scripts/certify's verdict and time on the unsatisfiable ones.
+# per formula symbreak's wall time without and with --proof (the least of
+# REPEAT runs each, default 10, the two kinds taking turns in the same run),
+# the proof's lines and bytes, VeriPB's time on the proof alone (when veripb
+# is on the PATH; limit 600 s), and scripts/certify's verdict and time on the
+# unsatisfiable ones (--no-check: the times and sizes only).
 #
-#   bench/proof.sh [BUILD_DIR] [--quick]     (default BUILD_DIR: build)
+#   bench/proof.sh [BUILD_DIR] [--quick] [--no-check]   (default BUILD_DIR: build)
 #
 # Prints a Markdown table; a proof symbreak refuses (an order over more
 # literals than the proof allows) shows as "refused".
 set -euo pipefail
 build=${1:-build}
 quick=0
-[[ "${2:-}" == "--quick" ]] && quick=1
+check=1
+for arg in "${@:2}"; do
+  case $arg in
+    --quick) quick=1 ;;
+    --no-check) check=0 ;;
+    *) echo "usage: bench/proof.sh [BUILD_DIR] [--quick] [--no-check]" >&2; exit 2 ;;
+  esac
+done
+repeat=${REPEAT:-10}
 here="$(cd "$(dirname "$0")/.." && pwd)"
 gencnf=$build/gencnf
 symbreak=$build/symbreak
@@ -20,7 +29,7 @@ limit=600
 work=$(mktemp -d /tmp/proof-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 have_veripb=0
-command -v veripb >/dev/null && have_veripb=1
+[[ $check == 1 ]] && command -v veripb >/dev/null && have_veripb=1
 
 seconds() {  # command... -> wall seconds, "fail" on an error, ">LIMIT" on timeout
   local start end status
@@ -39,14 +48,8 @@ seconds() {  # command... -> wall seconds, "fail" on an error, ">LIMIT" on timeo
   fi
 }
 
-best() {  # command... -> the least of three wall times
-  local b="" t
-  for _ in 1 2 3; do
-    t=$(seconds "$@")
-    [[ $t == fail ]] && { echo fail; return; }
-    if [[ -z $b ]] || (($(echo "$t < $b" | bc))); then b=$t; fi
-  done
-  echo "$b"
+least() {  # current-best new -> the smaller ("fail" wins)
+  if [[ $1 == fail || $2 == fail ]]; then echo fail; elif [[ -z $1 ]] || (($(echo "$2 < $1" | bc))); then echo "$2"; else echo "$1"; fi
 }
 
 echo "| formula | variables | symbreak | with --proof | ratio | proof lines | proof bytes | VeriPB | certify |"
@@ -62,8 +65,11 @@ row() {  # name unsat(0/1) gencnf-args... [| renumber SEED via NAME.rSEED]
   fi
   local vars without with ratio lines bytes checker certify stats
   vars=$(sed -n 's/^p cnf \([0-9]*\) .*/\1/p' "$f" | head -1)
-  without=$(best "$symbreak" -q -o "$f.sym" "$f")
-  with=$(best "$symbreak" -q -o "$f.sym" --proof "$f.pbp" "$f")
+  without="" with=""
+  for ((i = 0; i < repeat; ++i)); do
+    without=$(least "$without" "$(seconds "$symbreak" -q -o "$f.sym" "$f")")
+    with=$(least "$with" "$(seconds "$symbreak" -q -o "$f.sym" --proof "$f.pbp" "$f")")
+  done
   if [[ $with == fail ]]; then
     echo "| $name | $vars | $without | refused | | | | | |"
     return
