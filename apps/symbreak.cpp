@@ -1,8 +1,6 @@
 // symbreak: one command from a CNF file to its symmetry-broken formula --
 // read, build the exact graph, find and certify its symmetries with an
 // embedded engine, add lex-leader clauses, write.
-#include "symbreak/symbreak.hpp"
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -11,8 +9,10 @@
 #include <cstdio>
 #include <new>
 
+#include "symbreak/breaking.hpp"
 #include "symbreak/command_line.hpp"
 #include "symbreak/progress.hpp"
+#include "symbreak/version.hpp"
 #include "symbreak/write_results.hpp"
 
 using namespace symbreak;
@@ -32,12 +32,21 @@ static int run(int argc, char** argv) {
     std::fprintf(stderr, "symbreak: %s\n\n%s", cl.error().message.c_str(), usageText().c_str());
     return 2;
   }
-  if (cl->action == CommandLine::Action::Help) return std::printf("%s", usageText().c_str()) < 0;
-  if (cl->action == CommandLine::Action::Version) return std::printf("%s\n", kVersion) < 0;
+  if (cl->action != CommandLine::Action::Run) {
+    const std::string text = cl->action == CommandLine::Action::Help
+                                 ? usageText()
+                                 : std::string("symbreak ") + kVersionNumber + "\n";
+    return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
+  }
 
   auto start = std::chrono::steady_clock::now();
-  auto file = openByteSource(cl->input);
+  auto file = InputFile::open(cl->input, !cl->detectOnly);
   if (!file) return fail(Error{"", 0, "cannot open " + file.error().text()});
+  if (Status err = checkInputKind(cl.value(), file.value()->isStream())) {
+    std::fprintf(stderr, "symbreak: %s\n", err->message.c_str());
+    return 2;
+  }
+  if (auto warning = ownOutputWarning(cl->input)) std::fprintf(stderr, "%s\n", warning->c_str());
   // Big arrays come and go phase by phase. For a small input each one gets
   // a mapping of its own, returned to the system when freed, so that the
   // resident set follows what is alive. For a large one, fresh mappings
@@ -49,12 +58,12 @@ static int run(int argc, char** argv) {
   }
   ProgressLine progress(!cl->quiet && ::isatty(2) && file.value()->sizeHint() > (size_t{32} << 20));
   ProgressSource source(*file.value(), progress);
-  Result<Formula> formula = readClauses(source, cl->input);
+  Result<Formula> formula = readClauses(source, file.value()->name());
   if (!formula) return fail(formula.error());
   double readSeconds = since(start);
 
   progress.show("detecting symmetries with " + std::string(engineName(cl->options.engine)));
-  Result<Breaking> breaking = breakSymmetries(formula.value(), cl->options);
+  Result<Breaking> breaking = breakSymmetries(formula.value(), cl->options, cl->proof.has_value());
   progress.clear();
   if (!breaking) return fail(breaking.error());
   for (const DroppedGenerator& d : breaking->dropped) {
@@ -65,7 +74,8 @@ static int run(int argc, char** argv) {
 
   start = std::chrono::steady_clock::now();
   ProofStats proof;
-  if (Status err = writeResults(cl.value(), formula.value(), breaking.value(), &proof)) {
+  if (Status err =
+          writeResults(cl.value(), *file.value(), formula.value(), breaking.value(), &proof)) {
     return fail(*err);
   }
   if (!cl->quiet) {

@@ -1,6 +1,7 @@
 // vertiform: reads a DIMACS CNF file and prints one line of GAP (with the
 // GRAPE package) that builds the formula's coloured graph and asks for its
 // automorphism group. Everything, messages included, goes to standard output.
+// The file may be "-" (standard input) or any stream: it is read once.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "output/output_buffer.hpp"
 #include "reading/byte_source.hpp"
 #include "reading/dimacs_reader.hpp"
+#include "symbreak/version.hpp"
 
 namespace {
 
@@ -36,6 +38,14 @@ static int run(int argc, char** argv) {
     return out.flush() ? 0 : 1;
   }
   const std::string path = argv[1];  // further arguments are ignored
+  if (path == "-h" || path == "--help") {
+    out.put(kUsage);
+    return out.flush() ? 0 : 1;
+  }
+  if (path == "--version") {
+    out.put(std::string("vertiform ") + kVersionNumber + "\n");
+    return out.flush() ? 0 : 1;
+  }
 
   Result<std::unique_ptr<ByteSource>> source = openByteSource(path);
   if (!source) return fail(out, "Fail: Input File Open (" + path + ")");

@@ -3,38 +3,39 @@
 // end would feed them to its solver.
 //   build/examples/break_in_process FILE.cnf | cadical
 #include <cstdio>
+#include <string>
 
 #include "symbreak/symbreak.hpp"
-
-using namespace symbreak;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FILE.cnf\n", argv[0]);
     return 2;
   }
-  Result<Formula> formula = readClauses(argv[1]);
-  if (!formula) {
-    std::fprintf(stderr, "%s\n", formula.error().text().c_str());
+  symbreak::Result<symbreak::Cnf> cnf = symbreak::Cnf::read(argv[1]);
+  if (!cnf) {
+    std::fprintf(stderr, "%s\n", cnf.error().text().c_str());
     return 1;
   }
-  Result<Breaking> b = breakSymmetries(formula.value(), Options{});
+  symbreak::Result<symbreak::SymmetryBreaking> b = symbreak::breakSymmetries(cnf.value());
   if (!b) {
     std::fprintf(stderr, "%s\n", b.error().text().c_str());
     return 1;
   }
   std::fprintf(stderr, "c %zu generators, group size %s, %zu clauses added\n", b->generators.size(),
-               b->groupSize.c_str(), b->sbp.clauses.size());
+               b->groupSize.c_str(), b->clauseCount);
 
-  // Here a solver would take formula->clauses and b->sbp.clauses; this
+  // Here a solver would take the formula's literals and b->literals; this
   // example writes both as one DIMACS formula.
-  OutputBuffer out(1);
-  out.put("p cnf ");
-  out.putInt(b->sbp.nextVar);
-  out.put(' ');
-  out.putInt(static_cast<int64_t>(formula->clauses.size() + b->sbp.clauses.size()));
-  out.put('\n');
-  writeClauseLines(out, formula->clauses);
-  writeClauseLines(out, b->sbp.clauses);
-  return out.flush() ? 0 : 1;
+  std::string text = "p cnf " + std::to_string(b->variables) + ' ' +
+                     std::to_string(cnf->clauseCount() + b->clauseCount) + '\n';
+  for (const std::vector<int32_t>& literals : {cnf->literals(), b->literals}) {
+    for (const int32_t lit : literals) {
+      text += std::to_string(lit);
+      text += lit == 0 ? '\n' : ' ';
+    }
+  }
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
+             ? 0
+             : 1;
 }

@@ -60,7 +60,7 @@ Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
                options.timeLimitSeconds;
   };
-  NautyKillTimer timer(engine == Engine::Bliss ? 0 : options.timeLimitSeconds);
+  NautyKillTimer timer(engine != Engine::Bliss, options.timeLimitSeconds);
 
   std::vector<LocalPermutation> found;
   std::vector<std::pair<int32_t, int32_t>> pairs;

@@ -22,11 +22,8 @@
 
 namespace symbreak {
 
-enum class Engine { Traces, Bliss, Nauty, Gap };
-
-// "traces", "bliss", "nauty", "gap"; nullopt for any other name.
-std::optional<Engine> parseEngine(std::string_view name);
-std::string_view engineName(Engine engine);
+// Engine, parseEngine() and engineName() are declared with the library's
+// interface (symbreak/types.hpp).
 
 struct DetectOptions {
   double timeLimitSeconds = 0;  // 0: no limit

@@ -2,6 +2,7 @@
 // the running call through nauty_input.hpp's HookGuard.
 #include "engines/engine_run.hpp"
 #include "engines/nauty_input.hpp"
+#include "schreier.h"
 
 namespace symbreak {
 namespace {
@@ -25,9 +26,12 @@ EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook) {
     sparsenauty(&input.graph, input.lab.data(), input.ptn.data(), input.orbits.data(), &nauty,
                 &stats, nullptr);
   }
+  // nauty's work arrays are thread-local: freed here, they do not outlive
+  // a thread that ends after its search.
   nausparse_freedyn();
   nautil_freedyn();
   nauty_freedyn();
+  schreier_freedyn();
   return {groupSizeFromPower(stats.grpsize1, stats.grpsize2), stats.errstatus};
 }
 

@@ -1,9 +1,11 @@
-// The watcher thread behind NautyKillTimer. nauty declares the request
-// `volatile int` and reads it without synchronisation; the watcher stores it
-// with an atomic builtin so the write itself is not torn.
+// The watcher thread behind NautyKillTimer, and the lock on nauty's kill
+// request. nauty declares the request `volatile int` and reads it without
+// synchronisation; the watcher stores it with an atomic builtin so the
+// write itself is not torn.
 #include "engines/nauty_kill_timer.hpp"
 
 #include <chrono>
+#include <system_error>
 
 #include "nauty.h"
 
@@ -14,18 +16,34 @@ void setKillRequest(int value) {
   __atomic_store_n(&nauty_kill_request, value, __ATOMIC_SEQ_CST);
 }
 
+// The lock on nauty_kill_request, as process-wide as the request itself.
+std::shared_mutex& killRequestLock() {
+  static std::shared_mutex lock;
+  return lock;
+}
+
 }  // namespace
 
-NautyKillTimer::NautyKillTimer(double seconds) {
+NautyKillTimer::NautyKillTimer(bool nautySearch, double seconds) {
+  if (!nautySearch) return;
+  if (seconds <= 0) {
+    shared_ = std::shared_lock(killRequestLock());
+    return;
+  }
+  exclusive_ = std::unique_lock(killRequestLock());
   setKillRequest(0);
-  if (seconds <= 0) return;
   const auto limit = std::chrono::duration<double>(seconds);
-  watcher_ = std::thread([this, limit] {
-    std::unique_lock lock(mutex_);
-    if (wake_.wait_for(lock, limit, [this] { return stopped_; })) return;
-    fired_ = true;
-    setKillRequest(1);
-  });
+  try {
+    watcher_ = std::thread([this, limit] {
+      std::unique_lock lock(mutex_);
+      if (wake_.wait_for(lock, limit, [this] { return stopped_; })) return;
+      fired_ = true;
+      setKillRequest(1);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the search runs unwatched, and the limit is
+    // checked only between the searches of the components.
+  }
 }
 
 bool NautyKillTimer::fired() {
@@ -40,7 +58,11 @@ bool NautyKillTimer::stop() {
   }
   wake_.notify_all();
   if (watcher_.joinable()) watcher_.join();
-  setKillRequest(0);
+  if (exclusive_.owns_lock()) {
+    setKillRequest(0);
+    exclusive_.unlock();
+  }
+  if (shared_.owns_lock()) shared_.unlock();
   return fired_;
 }
 

@@ -16,7 +16,7 @@ Result<Detection> detectWholeGraph(const ExactGraph& graph, Engine engine,
   bool stopped = false;
   EngineRun run;
   {
-    NautyKillTimer timer(engine == Engine::Bliss ? 0 : options.timeLimitSeconds);
+    NautyKillTimer timer(engine != Engine::Bliss, options.timeLimitSeconds);
     run = runEngine(engine, viewOf(graph), hook);
     stopped = timer.stop();
   }

@@ -331,7 +331,8 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   std::vector<Occurrence> pairs(std::max(bucketStart[split], occurrences - bucketStart[split]));
   const int stretchNum = static_cast<int>(census.stretches.size());
   for (size_t h = 0; h < halves.size(); ++h) {
-    const auto [lo, hi] = halves[h];
+    // Plain copies: clang 14 cannot capture structured bindings in a lambda.
+    const size_t lo = halves[h].first, hi = halves[h].second;
     const size_t base = bucketStart[lo];
     forEachStretch(0, census.stretches.size(), stretchNum, [&](size_t, size_t, int worker) {
       const ClauseCensus::Stretch& stretch = census.stretches[static_cast<size_t>(worker)];

@@ -17,7 +17,9 @@ AtomicFile::AtomicFile(std::string path, std::string target, std::string tempPat
       target_(std::move(target)),
       tempPath_(std::move(tempPath)),
       fd_(fd),
-      out_(std::make_unique<OutputBuffer>(fd)) {}
+      out_(std::make_unique<OutputBuffer>(fd)) {
+  out_->compressWith(compressionForName(path_));
+}
 
 Result<std::unique_ptr<AtomicFile>> AtomicFile::create(const std::string& path) {
   // A directory of that name would refuse the rename only at commit, when a
@@ -61,7 +63,7 @@ void AtomicFile::discard() {
 Status AtomicFile::close() {
   if (closed_) return std::nullopt;
   closed_ = true;
-  int err = out_->flush() ? 0 : out_->error();
+  int err = out_->finish() ? 0 : out_->error();
   if (::close(fd_) != 0 && err == 0) err = errno;
   struct stat st;
   if (err == 0 && !tempPath_.empty() && ::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -4,7 +4,8 @@
 // leaves the earlier file of that name as it was. A symbolic link to a
 // file is followed: that file is replaced, the link stays. A target that
 // exists and is no regular file -- /dev/null, a named pipe, a terminal -- is
-// written in place, as a shell redirection would, and never replaced.
+// written in place, as a shell redirection would, and never replaced. A
+// name ending in ".gz", ".xz" or ".bz2" gets its content compressed so.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Writing the Sym and SymOnly formulas. The input's clause lines are copied
-// from a second read of the input, so its own formatting survives.
+// from a second reading of the input, so its own formatting survives.
 #include "output/augmented_cnf.hpp"
 
 #include <algorithm>
@@ -62,8 +62,8 @@ Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, cons
   return std::nullopt;
 }
 
-Status writeAugmentedCnf(const std::string& cnfPath, const Formula& formula, const ClauseList& sbp,
-                         int32_t nextVar) {
+Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf, const Formula& formula,
+                         const ClauseList& sbp, int32_t nextVar) {
   const std::string symOnlyName = cnfPath + ".SymOnly.cnf";
   const std::string symName = cnfPath + ".Sym.cnf";
   auto cantWrite = [](const std::string& name) {
@@ -73,11 +73,9 @@ Status writeAugmentedCnf(const std::string& cnfPath, const Formula& formula, con
   if (!sym) return cantWrite(symName);
   auto symOnly = AtomicFile::create(symOnlyName);
   if (!symOnly) return cantWrite(symOnlyName);
-  auto cnf = openByteSource(cnfPath);
-  if (!cnf) return Error{"", 0, "Fail: Cant read from " + cnfPath};
 
   writeSymOnly(symOnly.value()->out(), sbp, nextVar);
-  if (Status err = writeSym(sym.value()->out(), *cnf.value(), formula, sbp, nextVar)) return err;
+  if (Status err = writeSym(sym.value()->out(), cnf, formula, sbp, nextVar)) return err;
   if (sym.value()->close()) return cantWrite(symName);
   if (symOnly.value()->close()) return cantWrite(symOnlyName);
   if (sym.value()->commit()) return cantWrite(symName);

@@ -29,10 +29,11 @@ void writeSymOnly(OutputBuffer& out, const ClauseList& sbp, int32_t nextVar);
 Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, const ClauseList& sbp,
                 int32_t nextVar);
 
-// Writes CNFPATH.SymOnly.cnf and CNFPATH.Sym.cnf beside the input, each
-// whole or not at all: a failure leaves any earlier file of either name as
-// it was. Messages: "Fail: Cant write to NAME", "Fail: Cant read from PATH".
-Status writeAugmentedCnf(const std::string& cnfPath, const Formula& formula, const ClauseList& sbp,
-                         int32_t nextVar);
+// Writes CNFPATH.SymOnly.cnf and CNFPATH.Sym.cnf beside the input, the
+// input's lines copied from `cnf` (the input read once more), each whole or
+// not at all: a failure leaves any earlier file of either name as it was.
+// Messages: "Fail: Cant write to NAME", "Fail: Cant read from PATH".
+Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf, const Formula& formula,
+                         const ClauseList& sbp, int32_t nextVar);
 
 }  // namespace symbreak

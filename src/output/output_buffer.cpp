@@ -1,4 +1,5 @@
-// Draining the output buffer with write(2), retrying short writes.
+// Draining the output buffer with write(2), retrying short writes, or
+// through its compressor.
 #include "output/output_buffer.hpp"
 
 #include <unistd.h>
@@ -18,7 +19,22 @@ void OutputBuffer::put(std::string_view text) {
   }
 }
 
+OutputBuffer::~OutputBuffer() {
+  flush();
+}
+
+void OutputBuffer::compressWith(Compression kind) {
+  flush();
+  compressor_ = makeCompressor(kind);
+}
+
 void OutputBuffer::drain() {
+  if (compressor_) {
+    if (error_ == 0) error_ = compressor_->put(fd_, buffer_.get(), used_);
+    written_ += used_;
+    used_ = 0;
+    return;
+  }
   size_t done = 0;
   while (done < used_ && error_ == 0) {
     ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
@@ -35,6 +51,15 @@ void OutputBuffer::drain() {
 
 bool OutputBuffer::flush() {
   if (used_ > 0) drain();
+  return error_ == 0;
+}
+
+bool OutputBuffer::finish() {
+  flush();
+  if (compressor_) {
+    if (error_ == 0) error_ = compressor_->finish(fd_);
+    compressor_.reset();
+  }
   return error_ == 0;
 }
 

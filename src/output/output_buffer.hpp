@@ -1,12 +1,15 @@
-// Buffered output to a file descriptor with hand-written integer printing.
-// The first write failure is kept (as errno) and later writes are dropped,
-// so a caller checks once, at flush().
+// Buffered output to a file descriptor with hand-written integer printing,
+// compressed on the way when asked. The first write failure is kept (as
+// errno) and later writes are dropped, so a caller checks once, at flush()
+// or finish().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "output/compressor.hpp"
 
 namespace symbreak {
 
@@ -18,7 +21,11 @@ class OutputBuffer {
       : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
-  ~OutputBuffer() { flush(); }
+  ~OutputBuffer();
+
+  // From now on the bytes go through a compressor of this kind (nothing
+  // changes for Compression::None). finish() ends the compressed stream.
+  void compressWith(Compression kind);
 
   void put(char c) {
     if (used_ == capacity_) drain();
@@ -40,7 +47,10 @@ class OutputBuffer {
   }
 
   // Writes out what is buffered; false when any write so far has failed.
+  // A compressed stream may still hold some bytes back until finish().
   bool flush();
+  // flush(), and the end of a compressed stream; nothing may follow.
+  bool finish();
   // Drops what is buffered and not yet written.
   void discard() { used_ = 0; }
   // errno of the first failed write, 0 if none failed.
@@ -51,6 +61,7 @@ class OutputBuffer {
   void drain();
 
   int fd_;
+  std::unique_ptr<Compressor> compressor_;
   std::unique_ptr<char[]> buffer_;
   size_t capacity_;
   size_t used_ = 0;

@@ -1,6 +1,7 @@
 // Plain files are read with read(2) in large blocks; compressed files are
-// decoded on the fly with zlib, liblzma or libbz2. The format is chosen from
-// the first bytes of the file.
+// decoded on the fly with zlib, liblzma, libbz2 or libzstd. The format is
+// chosen from the first bytes of the input, a stream's included: those are
+// read ahead and handed out again first.
 #include "reading/byte_source.hpp"
 
 #include <bzlib.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,26 +23,96 @@ Error systemError(const std::string& path, int err) {
   return Error{path, 0, std::strerror(err)};
 }
 
+}  // namespace
+
+// The raw bytes of an open descriptor. A regular file is read with
+// pread(2) from an offset of its own, so several sources can share one
+// descriptor; a stream with read(2). Bytes read ahead to find the format
+// come first. With a copy descriptor set, every byte handed out is also
+// written there (how a stream is kept for a second reading).
 class FileSource : public ByteSource {
  public:
-  FileSource(std::string path, int fd, size_t size)
-      : path_(std::move(path)), fd_(fd), size_(size) {}
-  ~FileSource() override { ::close(fd_); }
+  FileSource(std::string path, int fd, size_t size, bool positional, bool ownsFd)
+      : path_(std::move(path)), fd_(fd), size_(size), positional_(positional), ownsFd_(ownsFd) {}
+  ~FileSource() override {
+    if (ownsFd_) ::close(fd_);
+  }
   Result<size_t> read(char* buffer, size_t capacity) override {
+    size_t got = 0;
+    if (pendingPos_ < pending_.size()) {
+      got = std::min(capacity, pending_.size() - pendingPos_);
+      std::memcpy(buffer, pending_.data() + pendingPos_, got);
+      pendingPos_ += got;
+    } else {
+      Result<size_t> raw = readRaw(buffer, capacity);
+      if (!raw) return raw;
+      got = raw.value();
+    }
+    if (copyFd_ >= 0 && got > 0) {
+      if (Status err = writeAll(copyFd_, buffer, got)) return *err;
+    }
+    return got;
+  }
+  size_t sizeHint() const override { return size_; }
+
+  // Reads up to `count` bytes ahead (fewer only at the end of the input);
+  // they are handed out again by the next reads.
+  Result<std::string_view> peek(size_t count) {
+    while (pending_.size() < count) {
+      char chunk[16];
+      Result<size_t> got = readRaw(chunk, std::min(sizeof chunk, count - pending_.size()));
+      if (!got) return got.error();
+      if (got.value() == 0) break;
+      pending_.append(chunk, got.value());
+    }
+    return std::string_view(pending_).substr(0, std::min(count, pending_.size()));
+  }
+  void copyTo(int fd) { copyFd_ = fd; }
+  // Reads the rest of the input, so that the copy is complete.
+  Status readToEnd() {
+    std::vector<char> chunk(1 << 20);
     for (;;) {
-      ssize_t got = ::read(fd_, buffer, capacity);
-      if (got >= 0) return static_cast<size_t>(got);
+      Result<size_t> got = read(chunk.data(), chunk.size());
+      if (!got) return got.error();
+      if (got.value() == 0) return std::nullopt;
+    }
+  }
+
+ private:
+  Result<size_t> readRaw(char* buffer, size_t capacity) {
+    for (;;) {
+      ssize_t got =
+          positional_ ? ::pread(fd_, buffer, capacity, offset_) : ::read(fd_, buffer, capacity);
+      if (got >= 0) {
+        offset_ += got;
+        return static_cast<size_t>(got);
+      }
       if (errno != EINTR) return systemError(path_, errno);
     }
   }
-  size_t sizeHint() const override { return size_; }
-  int fd() const { return fd_; }
+  Status writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+      ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Error{path_, 0, std::string("cannot keep a copy: ") + std::strerror(errno)};
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return std::nullopt;
+  }
 
- private:
   std::string path_;
   int fd_;
   size_t size_;
+  bool positional_;
+  bool ownsFd_;
+  off_t offset_ = 0;
+  std::string pending_;
+  size_t pendingPos_ = 0;
+  int copyFd_ = -1;
 };
+
+namespace {
 
 // A decoder reads compressed bytes from the file and hands out decoded ones.
 class DecodingSource : public ByteSource {
@@ -207,6 +279,42 @@ class Bzip2Source : public DecodingSource {
   bool done_ = false;
 };
 
+class ZstdSource : public DecodingSource {
+ public:
+  ZstdSource(std::string path, std::unique_ptr<FileSource> file)
+      : DecodingSource(std::move(path), std::move(file)), stream_(ZSTD_createDStream()) {}
+  ~ZstdSource() override { ZSTD_freeDStream(stream_); }
+  Result<size_t> read(char* buffer, size_t capacity) override {
+    if (stream_ == nullptr) return corrupt("cannot start the zstd decoder");
+    ZSTD_outBuffer out{buffer, capacity, 0};
+    while (out.pos == 0 && !done_) {
+      if (in_.pos == in_.size) {
+        const char* next = nullptr;
+        size_t avail = 0;
+        Result<bool> more = refill(next, avail);
+        if (!more) return more.error();
+        if (!more.value()) {
+          // The input ended: fine between frames, not inside one.
+          if (inFrame_) return corrupt("truncated zstd data");
+          done_ = true;
+          break;
+        }
+        in_ = ZSTD_inBuffer{next, avail, 0};
+      }
+      size_t rc = ZSTD_decompressStream(stream_, &out, &in_);
+      if (ZSTD_isError(rc)) return corrupt("corrupt zstd data");
+      inFrame_ = rc != 0;
+    }
+    return out.pos;
+  }
+
+ private:
+  ZSTD_DStream* stream_;
+  ZSTD_inBuffer in_{nullptr, 0, 0};  // what refill() last gave
+  bool inFrame_ = false;
+  bool done_ = false;
+};
+
 class StringSource : public ByteSource {
  public:
   explicit StringSource(std::string_view text) : text_(text) {}
@@ -223,40 +331,116 @@ class StringSource : public ByteSource {
   size_t pos_ = 0;
 };
 
-}  // namespace
-
-Result<std::unique_ptr<ByteSource>> openByteSource(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return systemError(path, errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    return systemError(path, err);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return systemError(path, EISDIR);
-  }
-  size_t size = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-  unsigned char magic[6] = {0, 0, 0, 0, 0, 0};
-  ssize_t got = S_ISREG(st.st_mode) ? ::pread(fd, magic, sizeof magic, 0) : 0;
-  auto file = std::make_unique<FileSource>(path, fd, size);
+// Wraps `file` in the decoder its first bytes call for.
+Result<std::unique_ptr<ByteSource>> decoded(const std::string& path,
+                                            std::unique_ptr<FileSource> file) {
+  Result<std::string_view> peeked = file->peek(6);
+  if (!peeked) return peeked.error();
+  const std::string_view magic = peeked.value();
+  auto starts = [&](std::string_view prefix) { return magic.substr(0, prefix.size()) == prefix; };
   std::unique_ptr<ByteSource> source;
-  if (got >= 2 && magic[0] == 0x1f && magic[1] == 0x8b) {
+  if (starts("\x1f\x8b")) {
     source = std::make_unique<GzipSource>(path, std::move(file));
-  } else if (got >= 6 && std::memcmp(magic,
-                                     "\xfd"
+  } else if (starts(std::string_view("\xfd"
                                      "7zXZ\0",
-                                     6) == 0) {
+                                     6))) {
     source = std::make_unique<XzSource>(path, std::move(file));
-  } else if (got >= 3 && std::memcmp(magic, "BZh", 3) == 0) {
+  } else if (starts("BZh")) {
     source = std::make_unique<Bzip2Source>(path, std::move(file));
+  } else if (starts("\x28\xb5\x2f\xfd")) {
+    source = std::make_unique<ZstdSource>(path, std::move(file));
   } else {
     source = std::move(file);
   }
   return source;
-  return std::unique_ptr<ByteSource>(std::move(file));
+}
+
+// An anonymous file in the temporary folder, gone when closed.
+Result<int> anonymousFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string pattern = folder + "/symbreak-input-XXXXXX";
+  fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return systemError(folder, errno);
+  ::unlink(pattern.c_str());
+  return fd;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ByteSource>> openByteSource(const std::string& path) {
+  Result<std::unique_ptr<InputFile>> input = InputFile::open(path, false);
+  if (!input) return input.error();
+  return std::unique_ptr<ByteSource>(std::move(input.value()));
+}
+
+InputFile::InputFile(std::string path) : path_(std::move(path)) {}
+
+InputFile::~InputFile() {
+  source_.reset();
+  if (ownsFd_ && fd_ >= 0) ::close(fd_);
+  if (copyFd_ >= 0) ::close(copyFd_);
+}
+
+Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path, bool keepStream) {
+  std::unique_ptr<InputFile> in(new InputFile(path));
+  if (path == "-") {
+    in->fd_ = STDIN_FILENO;
+    in->ownsFd_ = false;
+  } else {
+    in->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in->fd_ < 0) return systemError(path, errno);
+  }
+  if (::fstat(in->fd_, &in->status_) != 0) return systemError(path, errno);
+  if (S_ISDIR(in->status_.st_mode)) return systemError(path, EISDIR);
+  in->stream_ = !S_ISREG(in->status_.st_mode);
+  const size_t size = in->stream_ ? 0 : static_cast<size_t>(in->status_.st_size);
+  auto file = std::make_unique<FileSource>(in->name(), in->fd_, size, !in->stream_, false);
+  if (in->stream_ && keepStream) {
+    Result<int> copy = anonymousFile();
+    if (!copy) return Error{in->name(), 0, "cannot keep a copy: " + copy.error().text()};
+    in->copyFd_ = copy.value();
+    file->copyTo(in->copyFd_);
+  }
+  in->raw_ = file.get();
+  Result<std::unique_ptr<ByteSource>> source = decoded(in->name(), std::move(file));
+  if (!source) return source.error();
+  in->source_ = std::move(source.value());
+  return in;
+}
+
+std::string InputFile::name() const {
+  return path_ == "-" ? "<stdin>" : path_;
+}
+
+Result<size_t> InputFile::read(char* buffer, size_t capacity) {
+  return source_->read(buffer, capacity);
+}
+
+size_t InputFile::sizeHint() const {
+  return source_->sizeHint();
+}
+
+Result<std::unique_ptr<ByteSource>> InputFile::reread() {
+  if (stream_) {
+    if (copyFd_ < 0) return Error{name(), 0, "a stream cannot be read twice"};
+    if (Status err = raw_->readToEnd()) return *err;
+    auto copy = std::make_unique<FileSource>(name(), copyFd_, 0, true, false);
+    return decoded(name(), std::move(copy));
+  }
+  // The file itself, once more through the same descriptor, if it has not
+  // changed since it was opened.
+  struct stat now;
+  if (::fstat(fd_, &now) != 0) return systemError(name(), errno);
+  if (now.st_size != status_.st_size || now.st_mtim.tv_sec != status_.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != status_.st_mtim.tv_nsec) {
+    return Error{name(), 0, "changed while it was being read"};
+  }
+  auto again =
+      std::make_unique<FileSource>(name(), fd_, static_cast<size_t>(now.st_size), true, false);
+  return decoded(name(), std::move(again));
 }
 
 std::unique_ptr<ByteSource> stringSource(std::string_view text) {

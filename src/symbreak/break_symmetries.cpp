@@ -6,7 +6,7 @@
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
 #include "graph/parallel.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace symbreak {
 namespace {
@@ -43,7 +43,7 @@ void keepNaturalChains(Breaking& b, const PermutationTable& table, int32_t varsN
 
 }  // namespace
 
-Result<Breaking> breakSymmetries(const Formula& formula, const Options& options) {
+Result<Breaking> breakSymmetries(const Formula& formula, const Options& options, bool keepChains) {
   Breaking b;
   Stopwatch clock;
   const int threads = options.threads > 0 ? options.threads : defaultWorkers();
@@ -106,12 +106,12 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     if (!sbp) return sbp.error();
     b.sbp = std::move(sbp.value());
     b.chainClauses = b.sbp.clauses.size();
-    if (options.keepChains) keepNaturalChains(b, table, formula.varsNum);
+    if (keepChains) keepNaturalChains(b, table, formula.varsNum);
   } else {
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
     Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier, options.keepChains);
+        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier, keepChains);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);
@@ -120,7 +120,7 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options)
     b.rowClauses = chosen->rowClauses;
     b.chainClauses = chosen->chainClauses;
     b.columnClauses = chosen->columnClauses;
-    if (options.keepChains) {
+    if (keepChains) {
       b.proofOrder = std::move(chosen->order);
       b.chains = std::move(chosen->chains);
     }

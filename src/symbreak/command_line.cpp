@@ -1,142 +1,296 @@
-// Parsing symbreak's options. "--name=value" and "--name value" both work.
+// Parsing symbreak's options from one table: each entry names the option,
+// its value, its help text and what it sets. "--name=value" and
+// "--name value" both work; "--" ends the options.
 #include "symbreak/command_line.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+
+#include "symbreak/version.hpp"
 
 namespace symbreak {
-
-std::string usageText() {
-  return "usage: symbreak [options] FILE.cnf\n"
-         "\n"
-         "Finds the symmetries of a DIMACS CNF formula (plain, .gz, .xz or .bz2) and\n"
-         "adds lex-leader clauses that break them. Writes FILE.cnf.txt (the generators,\n"
-         "as GAP prints them), FILE.cnf.SymOnly.cnf (the new clauses) and\n"
-         "FILE.cnf.Sym.cnf (the formula with the new clauses).\n"
-         "\n"
-         "  -o FILE              write the Sym formula to FILE instead\n"
-         "  --stdout             write the Sym formula to standard output\n"
-         "  --engine E           bliss (default), traces, nauty or gap\n"
-         "  --time-limit S       stop detection after S seconds; break with what was found\n"
-         "  --max-positions N    compare at most N positions per generator (0: all)\n"
-         "  --order O            chosen (default): one order of the literals chosen from\n"
-         "                       the symmetries, interchangeable rows sorted completely;\n"
-         "                       natural: variables 1..n as numbered, one chain per\n"
-         "                       generator (lexiguard's clauses)\n"
-         "  --threads N          threads for building and refining the graph (default:\n"
-         "                       the processors there are, at most 4)\n"
-         "  --proof FILE         write a VeriPB proof that derives the added clauses\n"
-         "                       from the input (check: veripb --cnf FILE.cnf FILE)\n"
-         "  -q, --quiet          no statistics on standard error\n"
-         "  -h, --help           this text\n"
-         "  --version            the version\n"
-         "\n"
-         "Exit status: 0 done, 1 error, 2 usage error.\n";
-}
-
 namespace {
 
-// A decimal number without a sign in front; nothing when there is none or
-// it does not fit.
+Error usage(std::string message) {
+  return Error{"", 0, std::move(message)};
+}
+
+// A decimal number of digits alone (no sign, no blank); nothing when there
+// is none or it does not fit.
 std::optional<unsigned long long> wholeNumber(const std::string& text) {
-  char* end = nullptr;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
   errno = 0;
-  const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-') return std::nullopt;
+  const unsigned long long n = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno != 0) return std::nullopt;
   return n;
+}
+
+struct OptionSpec {
+  const char* shortName;  // "-o", or nullptr
+  const char* longName;   // "--output"
+  const char* value;      // "FILE", or nullptr for a switch
+  const char* help;       // lines separated by '\n'
+  std::function<Status(CommandLine&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& optionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"-o", "--output", "FILE",
+       "write the Sym formula to FILE (compressed if FILE\n"
+       "ends in .gz, .xz or .bz2); no other file unless asked",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         if (v.empty()) return usage("option -o needs a value");
+         cl.output = v;
+         return std::nullopt;
+       }},
+      {nullptr, "--stdout", nullptr,
+       "write the Sym formula to standard output (nothing\n"
+       "else goes there); no other file unless asked",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.toStdout = true;
+         return std::nullopt;
+       }},
+      {nullptr, "--generators", "FILE", "write the generator list to FILE",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         if (v.empty()) return usage("option --generators needs a value");
+         cl.generators = v;
+         return std::nullopt;
+       }},
+      {nullptr, "--sym-only", "FILE", "write the new clauses alone to FILE",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         if (v.empty()) return usage("option --sym-only needs a value");
+         cl.symOnly = v;
+         return std::nullopt;
+       }},
+      {nullptr, "--proof", "FILE",
+       "write a VeriPB proof that derives the added clauses\n"
+       "from the input (check: veripb --cnf FILE.cnf FILE)",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         if (v.empty()) return usage("option --proof needs a value");
+         cl.proof = v;
+         return std::nullopt;
+       }},
+      {nullptr, "--detect-only", nullptr,
+       "find and certify the symmetries, print the statistics;\n"
+       "write no formula (the generators only with --generators)",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.detectOnly = true;
+         return std::nullopt;
+       }},
+      {nullptr, "--engine", "E", "bliss (default), traces, nauty or gap",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         std::optional<Engine> engine = parseEngine(v);
+         if (!engine) return usage("unknown engine '" + v + "' (bliss, traces, nauty or gap)");
+         cl.options.engine = *engine;
+         return std::nullopt;
+       }},
+      {nullptr, "--time-limit", "S",
+       "stop detection after S seconds and break with the\n"
+       "generators found (0: no limit, the default)",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         char* end = nullptr;
+         errno = 0;
+         const double seconds = std::strtod(v.c_str(), &end);
+         const bool number = !v.empty() && *end == '\0' &&
+                             (v[0] == '.' || std::isdigit(static_cast<unsigned char>(v[0])) ||
+                              v[0] == 'i' || v[0] == 'I');
+         if (!number || std::isnan(seconds) || seconds < 0 || (errno != 0 && seconds != HUGE_VAL)) {
+           return usage("--time-limit needs a number of seconds, not '" + v + "'");
+         }
+         // A limit beyond any run is no limit.
+         cl.options.timeLimitSeconds = seconds > 1e9 ? 0 : seconds;
+         return std::nullopt;
+       }},
+      {nullptr, "--max-positions", "N",
+       "compare at most N positions per generator\n"
+       "(0: all, the default)",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         std::optional<unsigned long long> n = wholeNumber(v);
+         if (!n) return usage("--max-positions needs a whole number, not '" + v + "'");
+         cl.options.maxPositions = *n;
+         return std::nullopt;
+       }},
+      {nullptr, "--order", "O",
+       "chosen (default): one order of the literals chosen\n"
+       "from the symmetries, interchangeable rows sorted\n"
+       "completely; natural: variables 1..n as numbered, one\n"
+       "chain per generator (lexiguard's clauses)",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         if (v == "chosen") {
+           cl.options.order = Order::Chosen;
+         } else if (v == "natural") {
+           cl.options.order = Order::Natural;
+         } else {
+           return usage("unknown order '" + v + "' (chosen or natural)");
+         }
+         return std::nullopt;
+       }},
+      {nullptr, "--threads", "N",
+       "threads for building and refining the graph (0: the\n"
+       "default, the processors there are, at most 4); the\n"
+       "output is the same with any number",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         std::optional<unsigned long long> n = wholeNumber(v);
+         if (!n || *n > 256) {
+           return usage("--threads needs a whole number from 0 to 256, not '" + v + "'");
+         }
+         cl.options.threads = static_cast<int>(*n);
+         return std::nullopt;
+       }},
+      {"-q", "--quiet", nullptr, "no statistics on standard error",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.quiet = true;
+         return std::nullopt;
+       }},
+      {"-h", "--help", nullptr, "this text",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.action = CommandLine::Action::Help;
+         return std::nullopt;
+       }},
+      {nullptr, "--version", nullptr, "the version",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.action = CommandLine::Action::Version;
+         return std::nullopt;
+       }},
+  };
+  return table;
+}
+
+const OptionSpec* findOption(const std::string& name) {
+  for (const OptionSpec& spec : optionTable()) {
+    if ((spec.shortName != nullptr && name == spec.shortName) || name == spec.longName) {
+      return &spec;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
+std::string usageText() {
+  std::string text =
+      "usage: symbreak [options] FILE.cnf\n"
+      "\n"
+      "Finds the symmetries of a DIMACS CNF formula (plain, .gz, .xz, .bz2 or .zst;\n"
+      "- reads standard input) and adds lex-leader clauses that break them. The\n"
+      "result keeps satisfiability, not the number of models. Without -o, --stdout or\n"
+      "--detect-only it writes three files beside the input: FILE.cnf.Sym.cnf (the\n"
+      "formula with the new clauses), FILE.cnf.SymOnly.cnf (the new clauses alone)\n"
+      "and FILE.cnf.txt (the generators, as GAP prints them).\n"
+      "\n";
+  constexpr size_t kColumn = 23;
+  for (const OptionSpec& spec : optionTable()) {
+    std::string names = "  ";
+    if (spec.shortName != nullptr) names += std::string(spec.shortName) + ", ";
+    names += spec.longName;
+    if (spec.value != nullptr) names += std::string(" ") + spec.value;
+    names.append(names.size() < kColumn ? kColumn - names.size() : 1, ' ');
+    std::string_view help = spec.help;
+    bool first = true;
+    while (!help.empty()) {
+      const size_t end = std::min(help.find('\n'), help.size());
+      text += first ? names : std::string(kColumn, ' ');
+      text.append(help.substr(0, end));
+      text += '\n';
+      help.remove_prefix(std::min(end + 1, help.size()));
+      first = false;
+    }
+  }
+  text +=
+      "\n"
+      "Exit status: 0 done, 1 error, 2 usage error.\n";
+  return text;
+}
+
 Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
   CommandLine cl;
   bool haveInput = false;
-  auto usage = [](std::string message) { return Error{"", 0, std::move(message)}; };
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
+    const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!option) {
+      if (haveInput) return usage("one input file only ('" + cl.input + "' and '" + arg + "')");
+      cl.input = arg;
+      haveInput = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
     std::optional<std::string> inlineValue;
     if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
       inlineValue = arg.substr(arg.find('=') + 1);
       arg = arg.substr(0, arg.find('='));
     }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return std::string(args[++i]);
-      return std::nullopt;
-    };
-    auto needsValue = [&](const std::string& name) {
-      return usage("option " + name + " needs a value");
-    };
-    if (arg == "-h" || arg == "--help") {
-      cl.action = CommandLine::Action::Help;
-    } else if (arg == "--version") {
-      cl.action = CommandLine::Action::Version;
-    } else if (arg == "-q" || arg == "--quiet") {
-      cl.quiet = true;
-    } else if (arg == "--stdout") {
-      cl.toStdout = true;
-    } else if (arg == "-o" || arg == "--output") {
-      auto v = value();
-      if (!v || v->empty()) return needsValue(arg);
-      cl.output = *v;
-    } else if (arg == "--proof") {
-      auto v = value();
-      if (!v || v->empty()) return needsValue(arg);
-      cl.proof = *v;
-      cl.options.keepChains = true;
-    } else if (arg == "--engine") {
-      auto v = value();
-      if (!v) return needsValue(arg);
-      std::optional<Engine> engine = parseEngine(*v);
-      if (!engine) return usage("unknown engine '" + *v + "' (bliss, traces, nauty or gap)");
-      cl.options.engine = *engine;
-    } else if (arg == "--time-limit") {
-      auto v = value();
-      if (!v) return needsValue(arg);
-      char* end = nullptr;
-      errno = 0;
-      double seconds = std::strtod(v->c_str(), &end);
-      if (v->empty() || *end != '\0' || errno != 0 || !(seconds >= 0)) {
-        return usage("--time-limit needs a number of seconds, not '" + *v + "'");
-      }
-      cl.options.timeLimitSeconds = seconds;
-    } else if (arg == "--max-positions") {
-      auto v = value();
-      if (!v) return needsValue(arg);
-      std::optional<unsigned long long> n = wholeNumber(*v);
-      if (!n) return usage("--max-positions needs a whole number, not '" + *v + "'");
-      cl.options.maxPositions = *n;
-    } else if (arg == "--threads") {
-      auto v = value();
-      if (!v) return needsValue(arg);
-      std::optional<unsigned long long> n = wholeNumber(*v);
-      if (!n || *n < 1 || *n > 256) {
-        return usage("--threads needs a whole number from 1 to 256, not '" + *v + "'");
-      }
-      cl.options.threads = static_cast<int>(*n);
-    } else if (arg == "--order") {
-      auto v = value();
-      if (!v) return needsValue(arg);
-      if (*v == "chosen") {
-        cl.options.order = Order::Chosen;
-      } else if (*v == "natural") {
-        cl.options.order = Order::Natural;
+    const OptionSpec* spec = findOption(arg);
+    if (spec == nullptr) return usage("unknown option '" + arg + "'");
+    std::string value;
+    if (spec->value != nullptr) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
       } else {
-        return usage("unknown order '" + *v + "' (chosen or natural)");
+        return usage("option " + arg + " needs a value");
       }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage("unknown option '" + arg + "'");
-    } else if (haveInput) {
-      return usage("one input file only ('" + cl.input + "' and '" + arg + "')");
-    } else {
-      cl.input = arg;
-      haveInput = true;
+    } else if (inlineValue) {
+      return usage("option " + arg + " takes no value");
     }
+    if (Status err = spec->apply(cl, value)) return *err;
   }
   if (cl.action != CommandLine::Action::Run) return cl;
   if (!haveInput) return usage("no input file");
   if (cl.output && cl.toStdout) return usage("-o and --stdout exclude each other");
+  if (cl.detectOnly && (cl.output || cl.toStdout || cl.symOnly)) {
+    return usage("--detect-only writes no formula (no -o, --stdout or --sym-only with it)");
+  }
+  if (cl.detectOnly && cl.proof) {
+    return usage("--detect-only adds no clauses to prove (no --proof)");
+  }
+  if ((cl.generators || cl.symOnly) && cl.besideInput()) {
+    return usage("--generators and --sym-only go with -o, --stdout or --detect-only");
+  }
+  // Two results into one file would leave only the last one there.
+  const std::optional<std::string>* named[] = {&cl.output, &cl.generators, &cl.symOnly, &cl.proof};
+  for (size_t a = 0; a < 4; ++a) {
+    if (!*named[a]) continue;
+    if (**named[a] == cl.input && cl.input != "-") {
+      return usage("the output '" + **named[a] + "' is the input");
+    }
+    for (size_t b = a + 1; b < 4; ++b) {
+      if (*named[b] && **named[a] == **named[b]) {
+        return usage("two results into one file '" + **named[a] + "'");
+      }
+    }
+  }
   return cl;
+}
+
+Status checkInputKind(const CommandLine& cl, bool inputIsStream) {
+  if (inputIsStream && cl.besideInput()) {
+    const std::string name = cl.input == "-" ? "standard input" : cl.input;
+    return usage("the input " + name +
+                 " is a stream, with no folder to write beside: name the output with -o FILE, or "
+                 "use --stdout or --detect-only");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ownOutputWarning(const std::string& input) {
+  for (const char* suffix : {".Sym.cnf", ".SymOnly.cnf"}) {
+    const std::string_view s = suffix;
+    if (input.size() > s.size() && input.compare(input.size() - s.size(), s.size(), s) == 0) {
+      return "symbreak: warning: '" + input + "' is named like a result of symbreak (*" +
+             std::string(s) + "); breaking it again";
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace symbreak

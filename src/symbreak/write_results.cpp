@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "output/atomic_file.hpp"
 
@@ -18,42 +19,57 @@ Error cannotWrite(const Error& why) {
 
 }  // namespace
 
-Status writeResults(const CommandLine& cl, const Formula& formula, const Breaking& b,
-                    ProofStats* proof) {
+Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
+                    const Breaking& b, ProofStats* proof) {
   const std::string& in = cl.input;
+  const bool beside = cl.besideInput();
+  std::optional<std::string> generatorsName = beside ? in + ".txt" : cl.generators;
+  std::optional<std::string> symOnlyName = beside ? in + ".SymOnly.cnf" : cl.symOnly;
+  std::optional<std::string> symName = beside ? in + ".Sym.cnf" : cl.output;
+
   std::vector<std::unique_ptr<AtomicFile>> files;
-  for (const std::string& name : {in + ".txt", in + ".SymOnly.cnf"}) {
+  auto create = [&](const std::string& name) -> Result<AtomicFile*> {
     auto file = AtomicFile::create(name);
     if (!file) return cannotWrite(file.error());
     files.push_back(std::move(file.value()));
+    return files.back().get();
+  };
+  if (generatorsName) {
+    Result<AtomicFile*> file = create(*generatorsName);
+    if (!file) return file.error();
+    writeGeneratorFile(file.value()->out(), b.generators, formula.varsNum);
   }
-  writeGeneratorFile(files[0]->out(), b.generators, formula.varsNum);
-  writeSymOnly(files[1]->out(), b.sbp.clauses, b.sbp.nextVar);
+  if (symOnlyName) {
+    Result<AtomicFile*> file = create(*symOnlyName);
+    if (!file) return file.error();
+    writeSymOnly(file.value()->out(), b.sbp.clauses, b.sbp.nextVar);
+  }
   if (cl.proof) {
-    auto file = AtomicFile::create(*cl.proof);
-    if (!file) return cannotWrite(file.error());
+    Result<AtomicFile*> file = create(*cl.proof);
+    if (!file) return file.error();
     Result<ProofStats> written =
         writeVeriPbProof(file.value()->out(), formula.clauses.size(), formula.varsNum, b.sbp,
                          b.proofOrder, b.chains, cl.options.maxPositions);
     if (!written) return written.error();
     if (proof) *proof = written.value();
-    files.push_back(std::move(file.value()));
   }
-
-  auto cnf = openByteSource(in);
-  if (!cnf) return Error{"", 0, "cannot read " + cnf.error().text()};
-  if (cl.toStdout) {
-    OutputBuffer out(1);
-    if (Status err = writeSym(out, *cnf.value(), formula, b.sbp.clauses, b.sbp.nextVar)) return err;
-    if (!out.flush()) return Error{"", 0, "cannot write the Sym formula to standard output"};
-  } else {
-    auto sym = AtomicFile::create(cl.output.value_or(in + ".Sym.cnf"));
-    if (!sym) return cannotWrite(sym.error());
-    if (Status err =
-            writeSym(sym.value()->out(), *cnf.value(), formula, b.sbp.clauses, b.sbp.nextVar)) {
-      return err;
+  if (symName || cl.toStdout) {
+    auto cnf = input.reread();
+    if (!cnf) return Error{"", 0, "cannot read " + cnf.error().text()};
+    if (cl.toStdout) {
+      OutputBuffer out(1);
+      if (Status err = writeSym(out, *cnf.value(), formula, b.sbp.clauses, b.sbp.nextVar)) {
+        return err;
+      }
+      if (!out.flush()) return Error{"", 0, "cannot write the Sym formula to standard output"};
+    } else {
+      Result<AtomicFile*> file = create(*symName);
+      if (!file) return file.error();
+      if (Status err =
+              writeSym(file.value()->out(), *cnf.value(), formula, b.sbp.clauses, b.sbp.nextVar)) {
+        return err;
+      }
     }
-    files.push_back(std::move(sym.value()));
   }
   for (auto& file : files) {
     if (Status err = file->close()) return cannotWrite(*err);

@@ -21,7 +21,7 @@
 #include "families/tseitin.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/matrix_check.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace symbreak {
 namespace {

@@ -17,7 +17,7 @@
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "reading/dimacs_reader.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace symbreak {
 namespace {

@@ -26,7 +26,7 @@
 #include "reading/byte_source.hpp"
 #include "soundness/cases.hpp"
 #include "support/process.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace {
 
@@ -77,8 +77,7 @@ Written breakAndProve(const Formula& formula, Order order, uint64_t maxPositions
   options.order = order;
   options.maxPositions = maxPositions;
   options.engine = engine;
-  options.keepChains = true;
-  Result<Breaking> b = breakSymmetries(formula, options);
+  Result<Breaking> b = breakSymmetries(formula, options, true);
   EXPECT_TRUE(b.ok()) << b.error().text();
   Written w{std::move(b.value()), ""};
   Status failure;

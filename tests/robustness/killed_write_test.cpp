@@ -75,7 +75,8 @@ TEST_P(KilledWhileWriting, EarlierResultsStayIntact) {
   posix_spawn_file_actions_destroy(&actions);
 
   bool caught = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Generous: a sanitizer build on a busy machine takes most of a minute.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   int status = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     if (writing(dir, "f.cnf.Sym.cnf")) {

@@ -14,7 +14,7 @@
 #include "reading/byte_source.hpp"
 #include "reading/dimacs_reader.hpp"
 #include "soundness/capture.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace soundness {
 namespace {

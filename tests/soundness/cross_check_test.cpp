@@ -17,7 +17,7 @@
 #include "reading/dimacs_reader.hpp"
 #include "soundness/capture.hpp"
 #include "support/process.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace soundness {
 namespace {

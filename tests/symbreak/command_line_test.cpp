@@ -32,6 +32,25 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   EXPECT_EQ(parse({"--threads", "3", "f.cnf"})->options.threads, 3);
   EXPECT_EQ(parse({"--order", "natural", "f.cnf"})->options.order, Order::Natural);
   EXPECT_EQ(parse({"--order=chosen", "f.cnf"})->options.order, Order::Chosen);
+  EXPECT_EQ(parse({"--threads", "0", "f.cnf"})->options.threads, 0);
+  // A limit beyond any run is no limit; 0 is none as well.
+  for (const char* limit : {"inf", "1e30", "1e400", "0"}) {
+    Result<CommandLine> c = parse({"--time-limit", limit, "f.cnf"});
+    ASSERT_TRUE(c.ok()) << limit;
+    EXPECT_EQ(c->options.timeLimitSeconds, 0) << limit;
+  }
+  // "-" is standard input; after "--" everything is the input.
+  EXPECT_EQ(parse({"-", "--stdout"})->input, "-");
+  EXPECT_EQ(parse({"--stdout", "--", "-q"})->input, "-q");
+  EXPECT_FALSE(parse({"--stdout", "--", "-q"})->quiet);
+  Result<CommandLine> side =
+      parse({"-o", "s.cnf.gz", "--generators", "g.txt", "--sym-only", "o.cnf", "f.cnf"});
+  ASSERT_TRUE(side.ok()) << side.error().message;
+  EXPECT_EQ(side->generators, "g.txt");
+  EXPECT_EQ(side->symOnly, "o.cnf");
+  EXPECT_FALSE(side->besideInput());
+  EXPECT_TRUE(parse({"f.cnf"})->besideInput());
+  EXPECT_TRUE(parse({"--detect-only", "f.cnf"})->detectOnly);
 }
 
 struct UsageCase {
@@ -73,12 +92,31 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"bad_max_positions",
                   {"--max-positions", "-3", "f.cnf"},
                   "--max-positions needs a whole number, not '-3'"},
-        UsageCase{"zero_threads",
-                  {"--threads", "0", "f.cnf"},
-                  "--threads needs a whole number from 1 to 256, not '0'"},
+        UsageCase{"max_positions_with_a_blank",
+                  {"--max-positions", " -1", "f.cnf"},
+                  "--max-positions needs a whole number, not ' -1'"},
         UsageCase{"too_many_threads",
                   {"--threads=257", "f.cnf"},
-                  "--threads needs a whole number from 1 to 256, not '257'"},
+                  "--threads needs a whole number from 0 to 256, not '257'"},
+        UsageCase{"nan_time_limit",
+                  {"--time-limit", "nan", "f.cnf"},
+                  "--time-limit needs a number of seconds, not 'nan'"},
+        UsageCase{"time_limit_with_a_blank",
+                  {"--time-limit", " 5", "f.cnf"},
+                  "--time-limit needs a number of seconds, not ' 5'"},
+        UsageCase{
+            "switch_with_a_value", {"--stdout=yes", "f.cnf"}, "option --stdout takes no value"},
+        UsageCase{"detect_only_and_output",
+                  {"--detect-only", "-o", "x.cnf", "f.cnf"},
+                  "--detect-only writes no formula (no -o, --stdout or --sym-only with it)"},
+        UsageCase{"side_file_beside_the_input",
+                  {"--generators", "g.txt", "f.cnf"},
+                  "--generators and --sym-only go with -o, --stdout or --detect-only"},
+        UsageCase{
+            "output_is_the_input", {"-o", "f.cnf", "f.cnf"}, "the output 'f.cnf' is the input"},
+        UsageCase{"two_results_one_file",
+                  {"-o", "x.cnf", "--sym-only", "x.cnf", "f.cnf"},
+                  "two results into one file 'x.cnf'"},
         UsageCase{"output_and_stdout",
                   {"-o", "x.cnf", "--stdout", "f.cnf"},
                   "-o and --stdout exclude each other"}),

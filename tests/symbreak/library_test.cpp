@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 namespace symbreak {
 namespace {

@@ -51,6 +51,48 @@ TEST(Cli, UsageHelpAndVersion) {
   r = symbreak({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "symbreak 0.1.0\n");
+  // Every program answers --version with the one version; text that cannot
+  // be written is a failure, not a success.
+  for (const char* name : {"symbreak", "vertiform", "lexiguard"}) {
+    r = run({program(name), "--version"});
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.out, std::string(name) + " 0.1.0\n");
+    r = run({"bash", "-c", program(name) + " --version > /dev/full"});
+    EXPECT_EQ(r.status, 1) << name;
+  }
+  r = run({program("vertiform"), "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\nvertiform\nUsage: vertiform file.cnf\n\n");
+  EXPECT_EQ(run({"bash", "-c", program("symbreak") + " --help > /dev/full"}).status, 1);
+}
+
+TEST(Cli, OutputsOnlyWhereAskedAndCompressedByName) {
+  TempDir dir;
+  std::string cnf = family(dir, "php.cnf", {"pigeonhole", "4"});
+  ASSERT_EQ(symbreak({"-q", cnf}).status, 0);
+  const std::vector<std::string> beside = {"php.cnf", "php.cnf.Sym.cnf", "php.cnf.SymOnly.cnf",
+                                           "php.cnf.txt"};
+  EXPECT_EQ(dir.files(), beside);
+  // -o alone writes that file alone; each compressed form decodes to the
+  // plain Sym formula.
+  for (const char* suffix : {".gz", ".xz", ".bz2"}) {
+    const std::string out = dir / (std::string("out.cnf") + suffix);
+    ASSERT_EQ(symbreak({"-q", "-o", out, cnf}).status, 0);
+    testsupport::Run plain = run({"bash", "-c",
+                                  std::string("cat '") + out + "' | " +
+                                      (suffix[1] == 'g'   ? "gzip -dc"
+                                       : suffix[1] == 'x' ? "xz -dc"
+                                                          : "bzip2 -dc")});
+    EXPECT_EQ(plain.out, slurp(cnf + ".Sym.cnf")) << suffix;
+    std::filesystem::remove(out);
+  }
+  EXPECT_EQ(dir.files(), beside);
+  // The input named like a result: a warning, and the run goes on.
+  testsupport::Run r = symbreak({"--detect-only", cnf + ".Sym.cnf"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.rfind("symbreak: warning: '" + cnf + ".Sym.cnf' is named like a result", 0), 0u)
+      << r.err;
+  EXPECT_EQ(dir.files(), beside);
 }
 
 TEST(Cli, ErrorsExitOneWithOneLineAndNoFiles) {
@@ -114,15 +156,23 @@ TEST(Cli, OutputThroughALinkOrIntoAPipeKeepsThePath) {
 
   const std::string pipe = dir / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  // Held open for writing until symbreak is done, so the reader never waits
-  // for a writer that might not come, and sees the end only after it.
-  const int hold = ::open(pipe.c_str(), O_RDWR);
+  // The reading end is open before symbreak starts, so what it writes is
+  // never lost to a pipe nobody has open; a writer end held until symbreak
+  // is done keeps the end of the data from coming early.
+  const int readEnd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  const int hold = ::open(pipe.c_str(), O_WRONLY);
   ASSERT_GE(hold, 0);
+  ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
   std::string received;
-  std::thread reader([&] { received = slurp(pipe); });
+  std::thread reader([&] {
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(readEnd, chunk, sizeof chunk)) > 0;) received.append(chunk, n);
+  });
   testsupport::Run r = symbreak({"-q", "-o", pipe, cnf});
   ::close(hold);
   reader.join();
+  ::close(readEnd);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
   EXPECT_EQ(received, sym);

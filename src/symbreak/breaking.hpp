@@ -1,0 +1,70 @@
+// The chain's full result, for the programs and the tests: what the public
+// SymmetryBreaking (symbreak/symbreak.hpp) reports as plain values, here in
+// the library's own types -- the certified generators as literal maps, the
+// clauses as a clause list, the matrices the chosen order sorted.
+//
+//   readClauses       file or string  -> Formula        (reading/dimacs_reader.hpp)
+//   breakSymmetries   Formula         -> Breaking       (this header)
+//   writeSym / writeSymOnly / writeGeneratorFile         (output/...)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clauses/lex_leader.hpp"
+#include "engines/engine.hpp"
+#include "generators/permutation.hpp"
+#include "ordering/chosen_order_breaking.hpp"
+#include "output/augmented_cnf.hpp"
+#include "output/generator_file.hpp"
+#include "reading/dimacs_reader.hpp"
+#include "reading/error.hpp"
+#include "reading/formula.hpp"
+#include "symbreak/symbreak.hpp"
+
+namespace symbreak {
+
+struct PhaseTimes {
+  double graph = 0, detect = 0, breaking = 0;  // seconds
+};
+
+struct DroppedGenerator {
+  size_t index;        // 0-based, in the engine's order
+  std::string reason;  // why certification refused it
+};
+
+struct Breaking {
+  size_t graphVertices = 0;
+  size_t graphEdges = 0;
+  size_t generatorsFound = 0;
+  std::vector<LiteralMap> generators;  // the certified ones, in the engine's order
+  std::vector<DroppedGenerator> dropped;
+  std::string groupSize = "1";  // as the engine reports it
+  double log10GroupSize = 0;
+  bool complete = true;  // false when the time limit stopped the search
+  SbpClauses sbp;        // the clauses to add, and the new variable count
+  // Order::Chosen only: the matrices whose rows the clauses sort, the ones
+  // whose row swaps failed certification (never broken), and how many
+  // clauses each kind of constraint took.
+  std::vector<LiteralMatrix> matrices;
+  std::vector<RejectedMatrix> rejectedMatrices;
+  size_t generatorsSubsumed = 0;  // row swaps of kept matrices, not chained again
+  size_t rowClauses = 0;
+  size_t chainClauses = 0;   // the generators' chains and the column swaps'
+  size_t columnClauses = 0;  // of chainClauses, those that sort the columns
+  // With `keepChains`: the order the clauses compare in (+k is the k-th
+  // literal; 1..placedCount) and every chain's symmetry in it, for the proof
+  // of the clauses (proof/veripb_proof.hpp).
+  Renaming proofOrder{0};
+  std::vector<BrokenSymmetry> chains;
+  PhaseTimes times;
+};
+
+// Graph, detection, certification and clause generation for `formula`;
+// the failures and costs of the public breakSymmetries(). `keepChains`
+// keeps Breaking::proofOrder and chains.
+Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
+                                 bool keepChains = false);
+
+}  // namespace symbreak

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A fresh project builds and runs against symbreak, the way others use it:
+# the package installed by `cmake --install` (find_package and pkg-config)
+# and the source folder (add_subdirectory), with gcc and with clang.
+#   consumer_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src="$1"
+build="$2"
+here="$src/tests/consumer"
+work="$(mktemp -d "${TMPDIR:-/tmp}/symbreak consumer.XXXXXX")"  # a name with a space
+trap 'rm -rf "$work"' EXIT
+formula="$src/tests/fixtures/consumer/php 4 3.cnf"
+example="$src/examples/break_from_c.c"
+jobs=4
+
+fail() {
+  echo "consumer test: $*" >&2
+  exit 1
+}
+
+# The run of both host programs on the formula: pigeonhole 4/3 has a group
+# of order 4! 3! = 144.
+check_runs() {
+  local dir="$1"
+  local out
+  out="$("$dir/host_cpp" "$formula")" || fail "host_cpp in $dir failed"
+  [[ "$out" == "version 0.1.0 group 144 clauses "*" host 3" ]] || fail "host_cpp printed: $out"
+  [[ "$out" != *" clauses 0 "* ]] || fail "host_cpp added no clause: $out"
+  out="$("$dir/host_c" "$formula")" || fail "host_c in $dir failed"
+  [[ "$out" == *"group 144"* ]] || fail "host_c printed: $out"
+}
+
+# Nothing of symbreak's own settings reaches the host's target: its graph.cpp
+# is compiled without symbreak's warnings and standard.
+check_host_flags() {
+  local dir="$1"
+  local line
+  line="$(grep '"command"' "$dir/compile_commands.json" | grep 'project/graph.cpp' || true)"
+  [ -n "$line" ] || fail "graph.cpp not in $dir/compile_commands.json"
+  [[ "$line" != *"-Wall"* && "$line" != *"++20"* ]] || fail "flags leaked to the host: $line"
+}
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in lib/libsymbreak.a include/symbreak/symbreak.hpp include/symbreak/types.hpp \
+  include/symbreak/symbreak.h lib/cmake/symbreak/symbreakConfig.cmake \
+  lib/cmake/symbreak/symbreakConfigVersion.cmake lib/pkgconfig/symbreak.pc \
+  bin/symbreak bin/vertiform bin/lexiguard share/man/man1/symbreak.1 \
+  share/man/man1/vertiform.1 share/man/man1/lexiguard.1 share/doc/symbreak/README.md; do
+  [ -e "$prefix/$file" ] || fail "cmake --install did not install $file"
+done
+"$prefix/bin/symbreak" --version | grep -qx "symbreak 0.1.0" || fail "installed symbreak --version"
+# The public headers include standard headers and one another, nothing else.
+if grep -h '#include' "$prefix"/include/symbreak/* | grep -v '#include <' |
+  grep -v '"symbreak/types.hpp"'; then
+  fail "a public header includes an internal one"
+fi
+
+for compilers in "gcc g++" "clang clang++"; do
+  read -r cc cxx <<<"$compilers"
+  command -v "$cxx" >/dev/null || fail "$cxx not found"
+  for via in package subdirectory; do
+    dir="$work/$via-$cc"
+    cmake -S "$here/project" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_BUILD_TYPE=Release -DSYMBREAK_VIA="$via" -DSYMBREAK_SOURCE="$src" \
+      -DCMAKE_PREFIX_PATH="$prefix" -DSYMBREAK_C_EXAMPLE="$example" >"$dir.log" 2>&1 ||
+      { cat "$dir.log" >&2; fail "configure $via with $cc"; }
+    cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 || { tail -40 "$dir.log" >&2; fail "build $via with $cc"; }
+    check_runs "$dir"
+    check_host_flags "$dir"
+    if [ "$via" = subdirectory ]; then
+      # As a subproject: no tests, benchmarks, programs or install rules.
+      for target in engine_tests gencnf vertiform; do
+        if cmake --build "$dir" --target help | grep -qw "$target"; then
+          fail "the subproject builds $target"
+        fi
+      done
+    fi
+  done
+  # pkg-config, for builds without CMake.
+  flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs symbreak)"
+  # pkg-config escapes the space in the path as a shell would read it.
+  eval "\"\$cc\" -o \"\$work/pc-\$cc\" \"\$example\" $flags" || fail "$cc with pkg-config's flags: $flags"
+  "$work/pc-$cc" "$formula" | grep -q "group 144" || fail "pkg-config build with $cc"
+done
+echo "consumer test passed"
