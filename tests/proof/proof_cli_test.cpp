@@ -139,6 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                             "symbreak: error: cannot write"},
                     Failure{
                         "empty_value", {"--proof="}, "pigeonhole 4", 2, "--proof needs a value"},
+                    Failure{"with_detect_only",
+                            {"--detect-only", "--proof", "DIR/p.pbp"},
+                            "pigeonhole 4",
+                            2,
+                            "--detect-only adds no clauses to prove"},
+                    Failure{"same_file_as_the_formula",
+                            {"-o", "DIR/x", "--proof", "DIR/x"},
+                            "pigeonhole 4",
+                            2,
+                            "two results into one file"},
                     // a ring of 9000 binary clauses: rotations move all 9000 variables
                     Failure{"order_too_long",
                             {"--proof", "DIR/p.pbp"},
