@@ -64,7 +64,7 @@ static int run(int argc, char** argv) {
   double readSeconds = since(start);
 
   progress.show("detecting symmetries with " + std::string(engineName(cl->options.engine)));
-  Result<Breaking> breaking = breakSymmetries(formula.value(), cl->options);
+  Result<Breaking> breaking = breakSymmetries(formula.value(), cl->options, cl->proof.has_value());
   progress.clear();
   if (!breaking) return fail(breaking.error());
   if (!breaking->engineDeath.empty()) {
@@ -80,12 +80,14 @@ static int run(int argc, char** argv) {
   }
 
   start = std::chrono::steady_clock::now();
-  if (Status err = writeResults(cl.value(), *file.value(), formula.value(), breaking.value())) {
+  ProofStats proof;
+  if (Status err =
+          writeResults(cl.value(), *file.value(), formula.value(), breaking.value(), &proof)) {
     return fail(*err);
   }
   if (!cl->quiet) {
-    std::string stats =
-        statisticsText(formula.value(), breaking.value(), readSeconds, since(start));
+    std::string stats = statisticsText(formula.value(), breaking.value(), readSeconds, since(start),
+                                       cl->proof ? &proof : nullptr);
     std::fputs(stats.c_str(), stderr);
   }
   return 0;

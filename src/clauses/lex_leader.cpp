@@ -85,6 +85,7 @@ Result<SbpClauses> generateSbpClauses(const std::vector<ReducedPermutation>& red
   for (const ReducedPermutation& r : reduced) {
     const auto& pos = r.positions;
     if (pos.empty()) continue;
+    out.chains.push_back({static_cast<size_t>(&r - reduced.data()), sbp.size(), 0});
     uint64_t limit = maxPositions == 0 ? pos.size() : std::min<uint64_t>(maxPositions, pos.size());
     if (nextVar + static_cast<int64_t>(limit) > std::numeric_limits<int32_t>::max()) {
       return Error{"", 0, "too many auxiliary variables for 32-bit variable numbers"};
@@ -123,6 +124,10 @@ Result<SbpClauses> generateSbpClauses(const std::vector<ReducedPermutation>& red
       pImage = kImage;
       e = next;
     }
+  }
+  for (size_t c = 0; c < out.chains.size(); ++c) {
+    const size_t end = c + 1 < out.chains.size() ? out.chains[c + 1].firstClause : sbp.size();
+    out.chains[c].clauseCount = end - out.chains[c].firstClause;
   }
   out.nextVar = static_cast<int32_t>(nextVar);
   return out;

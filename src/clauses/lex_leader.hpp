@@ -33,9 +33,27 @@ struct ReducedPermutation {
   std::vector<Position> positions;  // ascending var
 };
 
+// The clauses of one chain: clauses[firstClause .. firstClause + clauseCount)
+// break the symmetry `permutation` indexes (the proof of proof/ derives them
+// from it).
+struct ChainRecord {
+  size_t permutation;
+  size_t firstClause;
+  size_t clauseCount;
+};
+
 struct SbpClauses {
-  ClauseList clauses;   // in generation order, literals as generated
-  int32_t nextVar = 0;  // highest variable in use: varsNum + auxiliary variables
+  ClauseList clauses;               // in generation order, literals as generated
+  int32_t nextVar = 0;              // highest variable in use: varsNum + auxiliary variables
+  std::vector<ChainRecord> chains;  // in generation order; permutation: into `reduced`
+};
+
+// A symmetry with the clauses that break it, for the proof: `symmetry` in the
+// numbering the clauses compare in (the order 1..n), the clauses as written.
+struct BrokenSymmetry {
+  Permutation symmetry;
+  size_t firstClause = 0;
+  size_t clauseCount = 0;
 };
 
 // Certified literal maps to Permutations.

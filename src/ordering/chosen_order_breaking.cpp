@@ -166,8 +166,9 @@ void append(ClauseList& to, const ClauseList& from) {
 // lex-least one: a flip of a nonzero combination changes nothing before the
 // least pivot involved and sets that pivot. One unit clause a pivot breaks
 // the whole flip group, in the same order as every other constraint.
-// `flips` are in the renamed numbering; returns the unit clauses.
-ClauseList breakPhaseFlips(const PermutationTable& flips) {
+// `flips` are in the renamed numbering; returns the basis, each vector as
+// the flip it stands for (a symmetry: a product of the generators).
+PermutationTable phaseFlipBasis(const PermutationTable& flips) {
   // Each flip as its sorted support; elimination on sorted vectors.
   std::vector<std::vector<int32_t>> basis;  // each with its pivot first
   for (const Permutation& p : flips) {
@@ -191,12 +192,31 @@ ClauseList breakPhaseFlips(const PermutationTable& flips) {
     }
     basis.push_back(std::move(v));
   }
-  ClauseList units;
+  PermutationTable out;
   for (const std::vector<int32_t>& b : basis) {
-    const Literal unit = -b[0];
+    Permutation flip;
+    for (int32_t var : b) flip.entries.push_back({var, -var});
+    out.push_back(std::move(flip));
+  }
+  return out;
+}
+
+// One unit clause per basis vector: its pivot false.
+ClauseList pivotUnits(const PermutationTable& basis) {
+  ClauseList units;
+  for (const Permutation& b : basis) {
+    const Literal unit = -b.entries[0].var;
     units.addClause({&unit, 1});
   }
   return units;
+}
+
+// The chains of `sbp`, whose permutations index `table`, from `offset` on.
+void keepChainsOf(std::vector<BrokenSymmetry>& to, const SbpClauses& sbp,
+                  const PermutationTable& table, size_t offset) {
+  for (const ChainRecord& c : sbp.chains) {
+    to.push_back({table[c.permutation], offset + c.firstClause, c.clauseCount});
+  }
 }
 
 bool isPhaseFlip(const Permutation& p) {
@@ -209,7 +229,7 @@ bool isPhaseFlip(const Permutation& p) {
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
                                                uint64_t maxPositions, Certifier* certifier,
-                                               bool stabiliser) {
+                                               bool stabiliser, bool keepChains) {
   ChosenOrderBreaking out;
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
@@ -319,7 +339,8 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     Permutation renamed = out.order.toNew(p);
     (isPhaseFlip(renamed) ? flips : others).push_back(std::move(renamed));
   }
-  const ClauseList flipUnits = breakPhaseFlips(flips);
+  const PermutationTable flipBasis = phaseFlipBasis(flips);
+  const ClauseList flipUnits = pivotUnits(flipBasis);
   Result<SbpClauses> chains =
       generateSbpClauses(reducePermutations(others), columns->nextVar, maxPositions);
   if (!chains) return chains.error();
@@ -391,6 +412,14 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       if (onPath[g]) witnesses.generators[g] = out.order.toOriginal(chain.witnesses.generators[g]);
     out.stabiliserClauses = kept.size();
     append(out.sbp.clauses, out.order.toOriginal(kept));
+  }
+  if (keepChains) {
+    keepChainsOf(out.chains, pairChains.value(), vertexSwaps, 0);
+    keepChainsOf(out.chains, rows.value(), rowSwaps, out.pairClauses);
+    keepChainsOf(out.chains, columns.value(), columnSwaps, out.pairClauses + out.rowClauses);
+    size_t offset = out.pairClauses + out.rowClauses + out.columnClauses;
+    for (const Permutation& b : flipBasis) out.chains.push_back({b, offset++, 1});
+    keepChainsOf(out.chains, chains.value(), others, offset);
   }
   return out;
 }

@@ -63,6 +63,9 @@ struct ChosenOrderBreaking {
   // of interchangeable columns: not chained.
   size_t generatorsSubsumed = 0;
   Renaming order{0};  // the chosen order
+  // With `keepChains`: every chain's symmetry in the renamed numbering and
+  // its clauses in sbp.clauses, for the proof.
+  std::vector<BrokenSymmetry> chains;
 };
 
 // `certified`: generators that certification accepted, in the original
@@ -75,6 +78,6 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
                                                uint64_t maxPositions,
                                                Certifier* certifier = nullptr,
-                                               bool stabiliser = true);
+                                               bool stabiliser = true, bool keepChains = false);
 
 }  // namespace symbreak

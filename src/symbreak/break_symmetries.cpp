@@ -29,6 +29,22 @@ class Stopwatch {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The natural order as a renaming: the variables the chains move, ascending
+// (so the chains compare in the same order), and the chains' symmetries in it.
+void keepNaturalChains(Breaking& b, const PermutationTable& table, int32_t varsNum) {
+  std::vector<char> moved(static_cast<size_t>(varsNum) + 1, 0);
+  for (const ChainRecord& c : b.sbp.chains) {
+    for (const Permutation::Entry& e : table[c.permutation].entries) moved[e.var] = 1;
+  }
+  b.proofOrder = Renaming(varsNum);
+  for (int32_t var = 1; var <= varsNum; ++var) {
+    if (moved[var]) b.proofOrder.place(var);
+  }
+  for (const ChainRecord& c : b.sbp.chains) {
+    b.chains.push_back({b.proofOrder.toNew(table[c.permutation]), c.firstClause, c.clauseCount});
+  }
+}
+
 // Why a generator of the renumbered formula is no symmetry, in the
 // formula's own numbers (a drop is a bug of an engine; it may cost a pass).
 std::string reasonInOriginal(const Compaction& compaction, const LiteralMap& g) {
@@ -82,7 +98,7 @@ void timesPowerOfTwo(Breaking& b, int64_t k) {
 // The chain on a formula whose declared variables all occur (`compaction`
 // tells how they were renumbered, for the messages of dropped generators).
 Result<Breaking> runChain(const Formula& formula, const Options& options,
-                          const Compaction* compaction) {
+                          const Compaction* compaction, bool keepChains) {
   Breaking b;
   Stopwatch clock;
   const int threads = options.threads > 0 ? options.threads : defaultWorkers();
@@ -141,17 +157,21 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     b.generators.push_back(std::move(g));
   }
   if (options.order == Order::Natural) {
+    const PermutationTable table = completePermutations(b.generators);
     Result<SbpClauses> sbp =
-        generateSbpClauses(reducePermutations(completePermutations(b.generators)), formula.varsNum,
-                           options.maxPositions);
+        generateSbpClauses(reducePermutations(table), formula.varsNum, options.maxPositions);
     if (!sbp) return sbp.error();
     b.sbp = std::move(sbp.value());
     b.chainClauses = b.sbp.clauses.size();
+    if (keepChains) keepNaturalChains(b, table, formula.varsNum);
   } else {
     // Symmetries of variables that occur in no clause (their phase flips)
     // are kept in the generator list but not broken: no clause for them.
-    Result<ChosenOrderBreaking> chosen = breakInChosenOrder(formula, toBreak, options.maxPositions,
-                                                            &certifier, options.stabiliserClauses);
+    // The proof covers no stabiliser-chain clauses yet: a run that writes
+    // one leaves them out.
+    Result<ChosenOrderBreaking> chosen =
+        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier,
+                           options.stabiliserClauses && !keepChains, keepChains);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);
@@ -164,6 +184,10 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     b.columnClauses = chosen->columnClauses;
     b.stabiliserClauses = chosen->stabiliserClauses;
     b.stabiliserWitnesses = std::move(chosen->stabiliserWitnesses);
+    if (keepChains) {
+      b.proofOrder = chosen->order;
+      b.chains = std::move(chosen->chains);
+    }
     b.order = std::move(chosen->order);
   }
   b.times.breaking = clock.lap();
@@ -172,12 +196,14 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
 
 }  // namespace
 
-Result<Breaking> breakSymmetries(const Formula& formula, const Options& options) {
+Result<Breaking> breakSymmetries(const Formula& formula, const Options& options, bool keepChains) {
   Stopwatch clock;
-  std::optional<Compaction> compaction = compactVariables(formula);
-  if (!compaction) return runChain(formula, options, nullptr);
+  // A proof speaks of the formula's own variables: with one, the chain runs
+  // on the formula as it is.
+  std::optional<Compaction> compaction = keepChains ? std::nullopt : compactVariables(formula);
+  if (!compaction) return runChain(formula, options, nullptr, keepChains);
   const double compacting = clock.lap();
-  Result<Breaking> result = runChain(compaction->formula, options, &*compaction);
+  Result<Breaking> result = runChain(compaction->formula, options, &*compaction, false);
   if (!result) return result;
   Breaking& b = result.value();
   b.times.graph += compacting;

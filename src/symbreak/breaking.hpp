@@ -72,11 +72,18 @@ struct Breaking {
   // Order::Chosen: the order every clause compares in (new variable k is the
   // k-th literal of the order); empty for Order::Natural (1..n as numbered).
   Renaming order{0};
+  // With `keepChains`: the order the clauses compare in (+k is the k-th
+  // literal; 1..placedCount) and every chain's symmetry in it, for the proof
+  // of the clauses (proof/veripb_proof.hpp).
+  Renaming proofOrder{0};
+  std::vector<BrokenSymmetry> chains;
   PhaseTimes times;
 };
 
 // Graph, detection, certification and clause generation for `formula`;
-// the failures and costs of the public breakSymmetries().
-Result<Breaking> breakSymmetries(const Formula& formula, const Options& options);
+// the failures and costs of the public breakSymmetries(). `keepChains`
+// keeps Breaking::proofOrder and chains.
+Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
+                                 bool keepChains = false);
 
 }  // namespace symbreak

@@ -69,6 +69,14 @@ const std::vector<OptionSpec>& optionTable() {
          cl.symOnly = v;
          return std::nullopt;
        }},
+      {nullptr, "--proof", "FILE",
+       "write a VeriPB proof that derives the added clauses\n"
+       "from the input (check: veripb --cnf FILE.cnf FILE)",
+       [](CommandLine& cl, const std::string& v) -> Status {
+         if (v.empty()) return usage("option --proof needs a value");
+         cl.proof = v;
+         return std::nullopt;
+       }},
       {nullptr, "--detect-only", nullptr,
        "find and certify the symmetries, print the statistics;\n"
        "write no formula (the generators only with --generators)",
@@ -250,6 +258,9 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
   if (cl.output && cl.toStdout) return usage("-o and --stdout exclude each other");
   if (cl.detectOnly && (cl.output || cl.toStdout || cl.symOnly)) {
     return usage("--detect-only writes no formula (no -o, --stdout or --sym-only with it)");
+  }
+  if (cl.detectOnly && cl.proof) {
+    return usage("--detect-only adds no clauses to prove (no --proof)");
   }
   if ((cl.generators || cl.symOnly) && cl.besideInput()) {
     return usage("--generators and --sym-only go with -o, --stdout or --detect-only");

@@ -22,6 +22,7 @@ struct CommandLine {
   bool toStdout = false;                  // --stdout: the Sym formula goes to standard output
   std::optional<std::string> generators;  // --generators FILE: the generator list goes there
   std::optional<std::string> symOnly;     // --sym-only FILE: the new clauses alone go there
+  std::optional<std::string> proof;       // --proof FILE: the VeriPB proof of the added clauses
   bool detectOnly = false;                // --detect-only: statistics, no formula written
   bool quiet = false;                     // -q: no statistics
   Options options;

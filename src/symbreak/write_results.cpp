@@ -38,7 +38,7 @@ OutputNames outputNames(const CommandLine& cl) {
 }  // namespace
 
 Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
-                    const Breaking& b) {
+                    const Breaking& b, ProofStats* proof) {
   const OutputNames names = outputNames(cl);
   std::vector<std::unique_ptr<AtomicFile>> files;
   auto create = [&](const std::string& name) -> Result<AtomicFile*> {
@@ -56,6 +56,15 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
     Result<AtomicFile*> file = create(*names.symOnly);
     if (!file) return file.error();
     writeSymOnly(file.value()->out(), b.sbp.clauses, b.sbp.nextVar);
+  }
+  if (cl.proof) {
+    Result<AtomicFile*> file = create(*cl.proof);
+    if (!file) return file.error();
+    Result<ProofStats> written =
+        writeVeriPbProof(file.value()->out(), formula.clauses.size(), formula.varsNum, b.sbp,
+                         b.proofOrder, b.chains, cl.options.maxPositions);
+    if (!written) return written.error();
+    if (proof) *proof = written.value();
   }
   if (names.sym || cl.toStdout) {
     auto cnf = input.reread();
@@ -86,6 +95,7 @@ Status checkOutputNames(const CommandLine& cl) {
   if (names.generators) outputs.emplace_back(*names.generators, "the generator file");
   if (names.symOnly) outputs.emplace_back(*names.symOnly, "the SymOnly file");
   if (names.sym) outputs.emplace_back(*names.sym, "the Sym file");
+  if (cl.proof) outputs.emplace_back(*cl.proof, "the proof");
   // Names are compared as the folders they resolve to plus the last
   // component, and existing files also by device and inode (a hard link).
   auto key = [](const std::string& name) {
@@ -116,7 +126,7 @@ Status checkOutputNames(const CommandLine& cl) {
 }
 
 std::string statisticsText(const Formula& formula, const Breaking& b, double readSeconds,
-                           double writeSeconds) {
+                           double writeSeconds, const ProofStats* proof) {
   std::string text;
   auto line = [&](const char* key, const std::string& value) {
     text += std::string("c ") + key + ": " + value + "\n";
@@ -187,6 +197,10 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   line("clauses sorting columns", std::to_string(b.columnClauses));
   line("clauses of the stabiliser chain", std::to_string(b.stabiliserClauses));
   line("auxiliary variables", std::to_string(b.sbp.nextVar - formula.varsNum));
+  if (proof) {
+    line("proof lines", std::to_string(proof->lines));
+    line("proof bytes", std::to_string(proof->bytes));
+  }
   line("time read", seconds(readSeconds));
   line("time graph", seconds(b.times.graph));
   line("time detect", seconds(b.times.detect));

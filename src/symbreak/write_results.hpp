@@ -6,9 +6,10 @@
 // at all; none replaces its earlier version unless all were written
 // completely. The Sym formula's copy of the input comes from a second
 // reading of the same input (InputFile::reread), never from opening its
-// name again.
+// name again. With --proof also the proof of the added clauses.
 #pragma once
 
+#include "proof/veripb_proof.hpp"
 #include "reading/byte_source.hpp"
 #include "reading/error.hpp"
 #include "reading/formula.hpp"
@@ -17,15 +18,16 @@
 
 namespace symbreak {
 
+// `proof` receives the proof's size when cl.proof names one.
 Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
-                    const Breaking& breaking);
+                    const Breaking& breaking, ProofStats* proof = nullptr);
 
 // Refuses, before anything is read or written, a run whose results would
-// overwrite its input or one another (-o f.cnf f.cnf, -o f.cnf.txt f.cnf).
+// overwrite its input or one another (-o f.cnf f.cnf, --sym-only x -o x).
 Status checkOutputNames(const CommandLine& cl);
 
-// "c key: value" lines for standard error.
+// "c key: value" lines for standard error; `proof` when one was written.
 std::string statisticsText(const Formula& formula, const Breaking& breaking, double readSeconds,
-                           double writeSeconds);
+                           double writeSeconds, const ProofStats* proof = nullptr);
 
 }  // namespace symbreak
