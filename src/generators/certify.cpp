@@ -53,13 +53,22 @@ void normalize(std::vector<Literal>& lits) {
 class Scope {
  public:
   Scope() = default;
-  Scope(std::vector<int32_t> vars, size_t dense) : vars_(std::move(vars)) {
+  Scope(std::vector<int32_t> vars, size_t dense) {
+    const int32_t largest = vars.empty() ? 0 : *std::max_element(vars.begin(), vars.end());
+    if (static_cast<size_t>(largest) <= dense) {  // marked in the table, numbered in order
+      table_.assign(static_cast<size_t>(largest) + 1, -1);
+      for (int32_t v : vars) table_[v] = 0;
+      for (int32_t v = 1; v <= largest; ++v) {
+        if (table_[v] == 0) {
+          table_[v] = static_cast<int32_t>(vars_.size());
+          vars_.push_back(v);
+        }
+      }
+      return;
+    }
+    vars_ = std::move(vars);
     std::sort(vars_.begin(), vars_.end());
     vars_.erase(std::unique(vars_.begin(), vars_.end()), vars_.end());
-    if (!vars_.empty() && static_cast<size_t>(vars_.back()) <= dense) {
-      table_.assign(static_cast<size_t>(vars_.back()) + 1, -1);
-      for (size_t i = 0; i < vars_.size(); ++i) table_[vars_[i]] = static_cast<int32_t>(i);
-    }
   }
   size_t size() const { return vars_.size(); }
   // The number of var, or -1 when no generator moves it.
@@ -96,8 +105,15 @@ struct Certifier::Index {
   // Open addressing over the distinct clauses: slot -> distinct clause + 1.
   std::vector<uint32_t> slots;
   uint64_t mask = 0;
-  // Scratch.
-  std::vector<std::pair<uint32_t, Literal>> moved;  // (distinct clause, moved literal in it)
+  // Scratch: the distinct clauses one generator touches, each with the
+  // moved literals it holds (movedLits[groupStart[g] .. groupStart[g+1])).
+  std::vector<uint32_t> seen;   // by distinct clause: the round it was last met in
+  std::vector<uint32_t> group;  // by distinct clause: its group in that round
+  uint32_t round = 0;
+  std::vector<uint32_t> touched;     // by group: the distinct clause
+  std::vector<uint64_t> groupStart;  // by group, and the end after the last
+  std::vector<uint64_t> fill;
+  std::vector<Literal> movedLits;
   std::vector<Literal> a, b;
 
   // The distinct clause whose set is `set` (normalised, with hash h), or -1.
@@ -174,6 +190,8 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ix.occ[fill[slot]++] = d;
     }
   }
+  ix.seen.assign(ix.clause.size(), 0);
+  ix.group.resize(ix.clause.size());
 }
 
 Certifier::~Certifier() = default;
@@ -264,32 +282,57 @@ Status Certifier::certify(const LiteralMap& map) {
   // compared in full.
   Index& ix = *index_;
   const ClauseList& clauses = formula_.clauses;
-  ix.moved.clear();
-  for (auto [from, to] : pairs) {
-    if (from < 0) continue;  // each moved variable once, by its positive literal
-    if (ix.scope.idOf(from) < 0 || ix.occStart.empty()) {
-      return refuse("moves a variable it was not indexed for");
-    }
-    for (Literal lit : {from, -from}) {
-      const auto s = static_cast<size_t>(ix.scope.slotOf(lit));
-      for (uint64_t k = ix.occStart[s]; k < ix.occStart[s + 1]; ++k) {
-        ix.moved.emplace_back(ix.occ[k], lit);
+  if (++ix.round == 0) {
+    std::fill(ix.seen.begin(), ix.seen.end(), 0);
+    ix.round = 1;
+  }
+  ix.touched.clear();
+  ix.groupStart.assign(1, 0);
+  // Twice over the occurrences of the moved literals: counting by clause,
+  // then filling each clause's group.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto [from, to] : pairs) {
+      if (from < 0) continue;  // each moved variable once, by its positive literal
+      if (ix.scope.idOf(from) < 0 || ix.occStart.empty()) {
+        return refuse("moves a variable it was not indexed for");
+      }
+      for (Literal lit : {from, -from}) {
+        const auto s = static_cast<size_t>(ix.scope.slotOf(lit));
+        for (uint64_t k = ix.occStart[s]; k < ix.occStart[s + 1]; ++k) {
+          const uint32_t d = ix.occ[k];
+          if (pass == 1) {
+            ix.movedLits[ix.fill[ix.group[d]]++] = lit;
+          } else if (ix.seen[d] != ix.round) {
+            ix.seen[d] = ix.round;
+            ix.group[d] = static_cast<uint32_t>(ix.touched.size());
+            ix.touched.push_back(d);
+            ix.groupStart.push_back(1);
+          } else {
+            ++ix.groupStart[ix.group[d] + 1];
+          }
+        }
       }
     }
-  }
-  std::sort(ix.moved.begin(), ix.moved.end());
-  for (size_t first = 0, last; first < ix.moved.size(); first = last) {
-    const uint32_t d = ix.moved[first].first;
-    for (last = first; last < ix.moved.size() && ix.moved[last].first == d; ++last) {
+    if (pass == 0) {
+      for (size_t g = 1; g < ix.groupStart.size(); ++g) ix.groupStart[g] += ix.groupStart[g - 1];
+      ix.movedLits.resize(ix.groupStart.back());
+      ix.fill.assign(ix.groupStart.begin(), ix.groupStart.end());
     }
-    auto held = [&](Literal lit) {
-      return std::binary_search(ix.moved.begin() + first, ix.moved.begin() + last,
-                                std::make_pair(d, lit));
-    };
+  }
+  // The refusal names the formula's first clause that has no image.
+  int64_t refused = -1;
+  std::string why;
+  for (size_t g = 0; g < ix.touched.size(); ++g) {
+    const uint32_t d = ix.touched[g];
+    if (refused >= 0 && d > refused) continue;
+    const auto first = ix.movedLits.begin() + static_cast<ptrdiff_t>(ix.groupStart[g]);
+    const auto last = ix.movedLits.begin() + static_cast<ptrdiff_t>(ix.groupStart[g + 1]);
+    std::sort(first, last);
+    auto held = [&](Literal lit) { return std::binary_search(first, last, lit); };
     bool onto = true;
     uint64_t h = ix.hash[d];
-    for (size_t k = first; k < last; ++k) {
-      const Literal lit = ix.moved[k].second, to = image(lit);
+    for (auto k = first; k < last; ++k) {
+      const Literal lit = *k, to = image(lit);
       onto = onto && held(to);
       h += shareOf(to) - shareOf(lit);
     }
@@ -299,10 +342,12 @@ Status Certifier::certify(const LiteralMap& map) {
     for (Literal lit : original) ix.a.push_back(image(lit));
     normalize(ix.a);
     if (ix.find(clauses, ix.a, h) < 0) {
-      return refuse("maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(ix.a) +
-                    "\", which is no clause of the formula");
+      refused = d;
+      why = "maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(ix.a) +
+            "\", which is no clause of the formula";
     }
   }
+  if (refused >= 0) return refuse(why);
   return std::nullopt;
 }
 

@@ -29,6 +29,9 @@ const std::string kDir = "<dir>";                    // file content: make a dir
 const std::string kFixture = "<fixture>";            // file content: copy fixtures/robustness/NAME
 const std::string kLink = "<link>";                  // file content: a symbolic link to the rest
 const std::string kOthersLink = "<link of nobody>";  // the same, owned by the user nobody
+// File content: "[ ", as many commas as the number that follows, " ]" (made
+// when the row runs: the table is copied into every test).
+const std::string kCommas = "<commas>";
 const std::string kCnf = "p cnf 3 2\n1 -2 0\n-2 3 0\n";  // symmetric under 1 <-> 3
 const std::string kList = "[ (1,3)(4,6) ]\n";
 const std::string kNoVars = "Didnt find Variable number.. error.. exit\n";
@@ -135,6 +138,9 @@ TEST_P(BadInputs, MessageStatusAndFilesLeftAlone) {
       std::filesystem::create_directory(work + "/" + name);
     } else if (contents.starts_with(kLink)) {
       std::filesystem::create_symlink(contents.substr(kLink.size()), work + "/" + name);
+    } else if (contents.starts_with(kCommas)) {
+      const size_t count = std::stoull(contents.substr(kCommas.size()));
+      testsupport::spit(work + "/" + name, "[ " + std::string(count, ',') + " ]\n");
     } else if (contents.starts_with(kOthersLink)) {
       const std::string path = work + "/" + name;
       std::filesystem::create_symlink(contents.substr(kOthersLink.size()), path);
@@ -430,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A list without generators says so; millions of commas cost no memory.
         BadInput{"lexiguard_list_of_commas",
                  "lexiguard",
-                 {{"f.cnf", kCnf}, {"f.txt", "[ " + std::string(16 << 20, ',') + " ]\n"}},
+                 {{"f.cnf", kCnf}, {"f.txt", kCommas + std::to_string(16 << 20)}},
                  {"-f", "f.cnf", "-t", "f.txt"},
                  0,
                  kEmptyList,

@@ -87,8 +87,8 @@ TEST_P(KilledWhileWriting, EarlierResultsStayIntact) {
   posix_spawn_file_actions_destroy(&actions);
 
   bool caught = false;
-  // Generous: a sanitizer build on a busy machine takes most of a minute.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  // A bound on the wait, not on the run: sanitizer builds on a busy machine are slow.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   int status = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     if (writing(pid, dir)) {
