@@ -4,7 +4,7 @@
 SYMBREAK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 SYMBREAK_PACKAGES=(
-  g++ clang cmake make pkg-config libgtest-dev
+  g++ clang cmake make pkg-config libgtest-dev python3
   zlib1g-dev liblzma-dev libbz2-dev gzip xz-utils bzip2
   libbliss-dev libnauty2-dev
   gap gap-grape
