@@ -6,6 +6,11 @@ include(CMakePackageConfigHelpers)
 install(TARGETS symbreak_library EXPORT symbreakTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(SYMBREAK_SHARED)
+  install(TARGETS symbreak_shared EXPORT symbreakTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/symbreak/symbreak.hpp
               ${PROJECT_SOURCE_DIR}/include/symbreak/types.hpp
               ${PROJECT_SOURCE_DIR}/include/symbreak/symbreak.h
@@ -22,8 +27,8 @@ install(FILES ${PROJECT_BINARY_DIR}/package/symbreakConfig.cmake
               ${PROJECT_BINARY_DIR}/package/symbreakConfigVersion.cmake
         DESTINATION ${SYMBREAK_CMAKE_DIR})
 
-# pkg-config: the archive and everything it needs after it, so that
-# `cc prog.c $(pkg-config --cflags --libs symbreak)` links.
+# pkg-config: `cc prog.c $(pkg-config --cflags --libs symbreak)` links the
+# shared library; --static adds what the archive needs, for static programs.
 set(SYMBREAK_PC_LIBS "")
 foreach(lib IN LISTS SYMBREAK_LINK_LIBRARIES)
   get_filename_component(name ${lib} NAME_WE)

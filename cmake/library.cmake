@@ -42,6 +42,27 @@ else()
 endif()
 target_link_libraries(symbreak_library PUBLIC ${SYMBREAK_LINK_LIBRARIES} Threads::Threads)
 
+# The same objects as a shared library, libsymbreak.so (symbreak::shared),
+# for callers that load the C interface at run time -- Python's ctypes, a
+# foreign-function interface; linked to the shared bliss, nauty and
+# decompressors. Not in sanitizer builds.
+if(SYMBREAK_SHARED)
+  add_library(symbreak_shared SHARED)
+  foreach(step IN LISTS SYMBREAK_STEPS)
+    target_sources(symbreak_shared PRIVATE $<TARGET_OBJECTS:symbreak_${step}>)
+  endforeach()
+  add_library(symbreak::shared ALIAS symbreak_shared)
+  set_target_properties(symbreak_shared PROPERTIES
+                        OUTPUT_NAME symbreak EXPORT_NAME shared VERSION ${PROJECT_VERSION}
+                        SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  target_compile_features(symbreak_shared PUBLIC cxx_std_20)
+  target_include_directories(symbreak_shared PUBLIC
+                             $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(symbreak_shared PRIVATE ${BLISS_LINK_LIBRARIES} ${NAUTY_LIBRARY}
+                        ${ZLIB_LIBRARIES} ${LIBLZMA_LIBRARIES} ${BZIP2_LIBRARIES} Threads::Threads)
+endif()
+
 add_library(symbreak_internal INTERFACE)
 target_link_libraries(symbreak_internal INTERFACE symbreak_library)
 target_include_directories(symbreak_internal INTERFACE ${PROJECT_SOURCE_DIR}/src

@@ -14,7 +14,7 @@ SYMBREAK_RUN_PACKAGES=(
 # reference chain and --engine gap), the solvers, the compression tools.
 SYMBREAK_PACKAGES=(
   "${SYMBREAK_RUN_PACKAGES[@]}"
-  clang libgtest-dev
+  clang libgtest-dev python3
   gzip xz-utils bzip2 zstd
   gap gap-grape
   cadical libcadical-dev minisat picosat

@@ -53,9 +53,9 @@ size_t symbreak_cnf_clause_count(const symbreak_cnf* cnf);
 const int32_t* symbreak_cnf_clause(const symbreak_cnf* cnf, size_t i, size_t* size);
 void symbreak_free_cnf(symbreak_cnf* cnf);
 
-/* Options, with the defaults of the symbreak program until set. The setters
- * return 0, or nonzero for a value they do not take (the options are then
- * unchanged). */
+/* Options, with the defaults of the symbreak program until set; NULL when
+ * memory runs out. The setters return 0, or nonzero for a value they do not
+ * take (the options are then unchanged). */
 symbreak_options* symbreak_options_new(void);
 /* "bliss" (the default), "traces", "nauty" or "gap". */
 int symbreak_set_engine(symbreak_options* options, const char* engine);

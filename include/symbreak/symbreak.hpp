@@ -6,7 +6,7 @@
 //   #include <symbreak/symbreak.hpp>
 //   symbreak::Result<symbreak::Cnf> cnf = symbreak::Cnf::read("php12.cnf");
 //   if (!cnf) { std::puts(cnf.error().text().c_str()); return 1; }
-//   symbreak::Result<symbreak::SymmetryBreaking> b = symbreak::breakSymmetries(*cnf);
+//   symbreak::Result<symbreak::SymmetryBreaking> b = symbreak::breakSymmetries(cnf.value());
 //   if (!b) { std::puts(b.error().text().c_str()); return 1; }
 //   for (int32_t lit : cnf->literals()) solver.add(lit);   // the formula
 //   for (int32_t lit : b->literals) solver.add(lit);       // and the new clauses

@@ -45,7 +45,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in lib/libsymbreak.a include/symbreak/symbreak.hpp include/symbreak/types.hpp \
   include/symbreak/symbreak.h lib/cmake/symbreak/symbreakConfig.cmake \
   lib/cmake/symbreak/symbreakConfigVersion.cmake lib/pkgconfig/symbreak.pc \
-  bin/symbreak bin/vertiform bin/lexiguard share/man/man1/symbreak.1 \
+  lib/libsymbreak.so bin/symbreak bin/vertiform bin/lexiguard share/man/man1/symbreak.1 \
   share/man/man1/vertiform.1 share/man/man1/lexiguard.1 share/doc/symbreak/README.md; do
   [ -e "$prefix/$file" ] || fail "cmake --install did not install $file"
 done
@@ -77,10 +77,32 @@ for compilers in "gcc g++" "clang clang++"; do
       done
     fi
   done
-  # pkg-config, for builds without CMake.
-  flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs symbreak)"
-  # pkg-config escapes the space in the path as a shell would read it.
-  eval "\"\$cc\" -o \"\$work/pc-\$cc\" \"\$example\" $flags" || fail "$cc with pkg-config's flags: $flags"
-  "$work/pc-$cc" "$formula" | grep -q "group 144" || fail "pkg-config build with $cc"
+  # pkg-config, for builds without CMake: the shared library, and with
+  # --static the archive (a program of its own that runs without it).
+  for kind in shared static; do
+    flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs \
+      $([ $kind = static ] && echo --static) symbreak)"
+    [ $kind = static ] && flags="${flags/-lsymbreak/-l:libsymbreak.a}"
+    # pkg-config escapes the space in the path as a shell would read it.
+    eval "\"\$cc\" -o \"\$work/pc-\$cc-\$kind\" \"\$example\" $flags" ||
+      fail "$cc with pkg-config's flags: $flags"
+    LD_LIBRARY_PATH="$prefix/lib" "$work/pc-$cc-$kind" "$formula" | grep -q "group 144" ||
+      fail "pkg-config $kind build with $cc"
+  done
+  if ldd "$work/pc-$cc-static" | grep -q libsymbreak; then
+    fail "the --static build loads libsymbreak.so"
+  fi
 done
+# The shared library from Python's ctypes: the clauses the C example added
+# through the archive (the lines after its two header lines and the 22 of
+# the formula), with the default engine bliss, which finds the same
+# generators each time.
+if command -v python3 >/dev/null; then
+  py="$(python3 "$here/break_with_ctypes.py" "$prefix/lib/libsymbreak.so" "$formula")" ||
+    fail "ctypes on libsymbreak.so"
+  added="$("$work/pc-gcc-static" "$formula" | tail -n +25 | tr '\n' ' ' | sed 's/ *$//')"
+  [ "$py" = "group 144 clauses $added" ] || fail "ctypes gave: $py; the C example added: $added"
+else
+  fail "python3 not found"
+fi
 echo "consumer test passed"

@@ -77,16 +77,18 @@ TEST(Concurrency, TwoFormulasInTwoThreadsWithEveryEngine) {
 }
 
 TEST(Concurrency, ATimeLimitStopsOnlyItsOwnSearch) {
-  // One thread's search stopped by its limit (pigeonhole 70/69 takes about
-  // half a second to search), beside an unlimited search (pigeonhole 50/49,
-  // a quarter of a second) that must run to its end.
+  // One thread's nauty search stopped by its limit (pigeonhole 70/69 takes
+  // about half a second to search), beside an unlimited nauty or Traces
+  // search (pigeonhole 50/49, a quarter of a second) that must run to its
+  // end. (The stopped search is nauty's: a Traces search stopped halfway
+  // does not free all it allocated.)
   const Cnf big = cnfOf(families::pigeonhole(70, 69));
   const Cnf small = cnfOf(families::pigeonhole(50, 49));
+  Options limited;
+  limited.engine = Engine::Nauty;
+  limited.timeLimitSeconds = 0.1;
   for (Engine engine : {Engine::Nauty, Engine::Traces}) {
     SCOPED_TRACE(engineName(engine));
-    Options limited;
-    limited.engine = engine;
-    limited.timeLimitSeconds = 0.1;
     Options unlimited;
     unlimited.engine = engine;
     Result<SymmetryBreaking> alone = breakSymmetries(small, unlimited);
