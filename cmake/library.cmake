@@ -60,7 +60,7 @@ if(SYMBREAK_SHARED)
                              $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(symbreak_shared PRIVATE ${BLISS_LINK_LIBRARIES} ${NAUTY_LIBRARY}
-                        ${ZLIB_LIBRARIES} ${LIBLZMA_LIBRARIES} ${BZIP2_LIBRARIES} Threads::Threads)
+                        ${ZLIB_LIBRARIES} ${LIBLZMA_LIBRARIES} ${BZIP2_LIBRARIES} ${ZSTD_LINK_LIBRARIES} Threads::Threads)
 endif()
 
 add_library(symbreak_internal INTERFACE)
