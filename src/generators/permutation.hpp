@@ -49,6 +49,18 @@ struct Permutation {
   bool operator==(const Permutation&) const = default;
 };
 
+// The inverse: p(+v) = s*w gives p^-1(+w) = s*v.
+inline Permutation inverse(const Permutation& p) {
+  Permutation inv;
+  inv.entries.reserve(p.entries.size());
+  for (const auto& e : p.entries) {
+    inv.entries.push_back({variableOf(e.image), e.image > 0 ? e.var : -e.var});
+  }
+  std::sort(inv.entries.begin(), inv.entries.end(),
+            [](const auto& a, const auto& b) { return a.var < b.var; });
+  return inv;
+}
+
 using PermutationTable = std::vector<Permutation>;
 
 // Variables first..last (both included). The phase shifts of variables that

@@ -92,18 +92,6 @@ class Search {
     return true;
   }
 
-  static Permutation inverse(const Permutation& p) {
-    Permutation inv;
-    inv.entries.reserve(p.entries.size());
-    for (const auto& e : p.entries) {
-      // p(+v) = s*w, so p^-1(+w) = s*v.
-      inv.entries.push_back({variableOf(e.image), e.image > 0 ? e.var : -e.var});
-    }
-    std::sort(inv.entries.begin(), inv.entries.end(),
-              [](const auto& a, const auto& b) { return a.var < b.var; });
-    return inv;
-  }
-
   // h g h^-1: maps h(x) to h(g(x)).
   static Permutation conjugate(const Permutation& g, const Permutation& h) {
     Permutation c;

@@ -30,17 +30,6 @@ constexpr uint32_t kNowhere = UINT32_MAX;
 constexpr uint64_t kBaseBudget = uint64_t{1} << 22;
 constexpr uint64_t kBudgetPerEntry = 4;
 
-Permutation inverse(const Permutation& p) {
-  Permutation inv;
-  inv.entries.reserve(p.entries.size());
-  for (const auto& e : p.entries) {
-    inv.entries.push_back({variableOf(e.image), e.image > 0 ? e.var : -e.var});
-  }
-  std::sort(inv.entries.begin(), inv.entries.end(),
-            [](const auto& a, const auto& b) { return a.var < b.var; });
-  return inv;
-}
-
 uint64_t hashOf(const Permutation& p) {
   uint64_t h = 0x9e3779b97f4a7c15ULL;
   for (const auto& e : p.entries) {

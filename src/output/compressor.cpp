@@ -39,6 +39,19 @@ int writeAll(int fd, const char* data, size_t size) {
 
 constexpr size_t kChunk = 1 << 18;
 
+// zlib and libbz2 count their input in 32 bits: `step` gets it in parts of
+// at most 1 GiB. Returns the first nonzero result of a step.
+template <class Step>
+int inParts(const char* data, size_t size, Step step) {
+  while (size > 0) {
+    const size_t part = std::min<size_t>(size, size_t{1} << 30);
+    if (int err = step(data, part)) return err;
+    data += part;
+    size -= part;
+  }
+  return 0;
+}
+
 class GzipCompressor : public Compressor {
  public:
   GzipCompressor() : out_(kChunk) {
@@ -50,13 +63,8 @@ class GzipCompressor : public Compressor {
     if (ready_) deflateEnd(&stream_);
   }
   int put(int fd, const char* data, size_t size) override {
-    while (size > 0) {
-      const size_t part = std::min<size_t>(size, 1u << 30);
-      if (int err = run(fd, data, part, Z_NO_FLUSH)) return err;
-      data += part;
-      size -= part;
-    }
-    return 0;
+    return inParts(data, size,
+                   [&](const char* part, size_t n) { return run(fd, part, n, Z_NO_FLUSH); });
   }
   int finish(int fd) override { return run(fd, nullptr, 0, Z_FINISH); }
 
@@ -117,13 +125,8 @@ class Bzip2Compressor : public Compressor {
     if (ready_) BZ2_bzCompressEnd(&stream_);
   }
   int put(int fd, const char* data, size_t size) override {
-    while (size > 0) {
-      const size_t part = std::min<size_t>(size, 1u << 30);
-      if (int err = run(fd, data, part, BZ_RUN)) return err;
-      data += part;
-      size -= part;
-    }
-    return 0;
+    return inParts(data, size,
+                   [&](const char* part, size_t n) { return run(fd, part, n, BZ_RUN); });
   }
   int finish(int fd) override { return run(fd, nullptr, 0, BZ_FINISH); }
 
