@@ -113,6 +113,11 @@ struct Options {
   // Add the binary clauses of a stabiliser chain along the chosen order
   // (Order::Chosen only).
   bool stabiliserClauses = true;
+  // bliss, Traces and nauty search in a forked child process, which the
+  // time limit stops whatever the engine is doing and whose crash leaves the
+  // caller running; false: in the calling process (where only nauty and
+  // Traces can be stopped inside a search).
+  bool searchInChild = true;
   // Threads for building and refining the graph; 0: the processors there
   // are, at most four. The results do not depend on it.
   int threads = 0;

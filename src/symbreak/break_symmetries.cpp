@@ -117,6 +117,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     detect.timeLimitSeconds = options.timeLimitSeconds;
     detect.gapProgram = options.gapProgram;
     detect.threads = threads;
+    detect.searchInChild = options.searchInChild;
     Result<Detection> found = detectSymmetries(graph.value(), options.engine, detect);
     if (!found) return found.error();
     detection = std::move(found.value());

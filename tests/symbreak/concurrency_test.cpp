@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "families/clique_colouring.hpp"
@@ -43,15 +44,31 @@ std::vector<Result<SymmetryBreaking>> breakAtOnce(const std::vector<Cnf>& cnfs,
   return results;
 }
 
+// Where the linked engines search: in a child process (the default) and in
+// the calling process. ThreadSanitizer cannot follow a process that forks
+// while it has threads, so under it only the search in the calling process
+// is run -- the one whose threads share everything.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSearchInChild[] = {false};
+#else
+constexpr bool kSearchInChild[] = {true, false};
+#endif
+
 TEST(Concurrency, TwoFormulasInTwoThreadsWithEveryEngine) {
   const std::vector<Cnf> cnfs = {cnfOf(families::pigeonhole(6, 5)),
                                  cnfOf(families::cliqueColouring(5, 3))};
   std::vector<Engine> engines = {Engine::Bliss, Engine::Traces, Engine::Nauty};
   if (haveGap()) engines.push_back(Engine::Gap);
-  for (Engine engine : engines) {
-    SCOPED_TRACE(engineName(engine));
+  for (const auto [engine, inChild] : [&] {
+         std::vector<std::pair<Engine, bool>> cases;
+         for (Engine e : engines)
+           for (bool c : kSearchInChild) cases.emplace_back(e, c);
+         return cases;
+       }()) {
+    SCOPED_TRACE(std::string(engineName(engine)) + (inChild ? " in a child" : " in process"));
     Options options;
     options.engine = engine;
+    options.searchInChild = inChild;
     options.threads = 2;  // the graph is built on threads of its own, too
     std::vector<SymmetryBreaking> alone;
     for (const Cnf& cnf : cnfs) {
@@ -84,13 +101,16 @@ TEST(Concurrency, ATimeLimitStopsOnlyItsOwnSearch) {
   // does not free all it allocated.)
   const Cnf big = cnfOf(families::pigeonhole(70, 69));
   const Cnf small = cnfOf(families::pigeonhole(50, 49));
+  // In process: the searches share nauty's kill request.
   Options limited;
   limited.engine = Engine::Nauty;
   limited.timeLimitSeconds = 0.1;
+  limited.searchInChild = false;
   for (Engine engine : {Engine::Nauty, Engine::Traces}) {
     SCOPED_TRACE(engineName(engine));
     Options unlimited;
     unlimited.engine = engine;
+    unlimited.searchInChild = false;
     Result<SymmetryBreaking> alone = breakSymmetries(small, unlimited);
     ASSERT_TRUE(alone.ok()) << alone.error().text();
     for (int round = 0; round < 2; ++round) {
