@@ -59,12 +59,12 @@ TEST(Concurrency, TwoFormulasInTwoThreadsWithEveryEngine) {
                                  cnfOf(families::cliqueColouring(5, 3))};
   std::vector<Engine> engines = {Engine::Bliss, Engine::Traces, Engine::Nauty};
   if (haveGap()) engines.push_back(Engine::Gap);
-  for (const auto [engine, inChild] : [&] {
-         std::vector<std::pair<Engine, bool>> cases;
-         for (Engine e : engines)
-           for (bool c : kSearchInChild) cases.emplace_back(e, c);
-         return cases;
-       }()) {
+  std::vector<std::pair<Engine, bool>> cases;
+  for (Engine e : engines)
+    for (bool c : kSearchInChild) cases.emplace_back(e, c);
+  for (const std::pair<Engine, bool>& c : cases) {
+    const Engine engine = c.first;
+    const bool inChild = c.second;
     SCOPED_TRACE(std::string(engineName(engine)) + (inChild ? " in a child" : " in process"));
     Options options;
     options.engine = engine;
