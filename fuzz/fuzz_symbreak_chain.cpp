@@ -11,7 +11,7 @@
 
 #include "invariants.hpp"
 #include "reading/byte_source.hpp"
-#include "symbreak/symbreak.hpp"
+#include "symbreak/breaking.hpp"
 
 using namespace symbreak;
 
