@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # A fresh project builds and runs against symbreak, the way others use it:
 # the package installed by `cmake --install` (find_package and pkg-config)
-# and the source folder (add_subdirectory), with gcc and with clang.
-#   consumer_test.sh SOURCE_DIR BUILD_DIR
+# and the source folder (add_subdirectory), with the compiler of the build
+# under test (gcc or clang: CI tests both, in builds of their own).
+#   consumer_test.sh SOURCE_DIR BUILD_DIR COMPILER_ID
 set -euo pipefail
 src="$1"
 build="$2"
+case "$3" in
+  GNU) compilers="gcc g++" ;;
+  Clang) compilers="clang clang++" ;;
+  *) echo "consumer test: no consumer build for compiler $3" >&2; exit 1 ;;
+esac
 here="$src/tests/consumer"
 work="$(mktemp -d "${TMPDIR:-/tmp}/symbreak consumer.XXXXXX")"  # a name with a space
 trap 'rm -rf "$work"' EXIT
@@ -56,43 +62,41 @@ if grep -h '#include' "$prefix"/include/symbreak/* | grep -v '#include <' |
   fail "a public header includes an internal one"
 fi
 
-for compilers in "gcc g++" "clang clang++"; do
-  read -r cc cxx <<<"$compilers"
-  command -v "$cxx" >/dev/null || fail "$cxx not found"
-  for via in package subdirectory; do
-    dir="$work/$via-$cc"
-    cmake -S "$here/project" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-      -DCMAKE_BUILD_TYPE=Release -DSYMBREAK_VIA="$via" -DSYMBREAK_SOURCE="$src" \
-      -DCMAKE_PREFIX_PATH="$prefix" -DSYMBREAK_C_EXAMPLE="$example" >"$dir.log" 2>&1 ||
-      { cat "$dir.log" >&2; fail "configure $via with $cc"; }
-    cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 || { tail -40 "$dir.log" >&2; fail "build $via with $cc"; }
-    check_runs "$dir"
-    check_host_flags "$dir"
-    if [ "$via" = subdirectory ]; then
-      # As a subproject: no tests, benchmarks, programs or install rules.
-      for target in engine_tests gencnf vertiform; do
-        if cmake --build "$dir" --target help | grep -qw "$target"; then
-          fail "the subproject builds $target"
-        fi
-      done
-    fi
-  done
-  # pkg-config, for builds without CMake: the shared library, and with
-  # --static the archive (a program of its own that runs without it).
-  for kind in shared static; do
-    flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs \
-      $([ $kind = static ] && echo --static) symbreak)"
-    [ $kind = static ] && flags="${flags/-lsymbreak/-l:libsymbreak.a}"
-    # pkg-config escapes the space in the path as a shell would read it.
-    eval "\"\$cc\" -o \"\$work/pc-\$cc-\$kind\" \"\$example\" $flags" ||
-      fail "$cc with pkg-config's flags: $flags"
-    LD_LIBRARY_PATH="$prefix/lib" "$work/pc-$cc-$kind" "$formula" | grep -q "group 144" ||
-      fail "pkg-config $kind build with $cc"
-  done
-  if ldd "$work/pc-$cc-static" | grep -q libsymbreak; then
-    fail "the --static build loads libsymbreak.so"
+read -r cc cxx <<<"$compilers"
+command -v "$cxx" >/dev/null || fail "$cxx not found"
+for via in package subdirectory; do
+  dir="$work/$via-$cc"
+  cmake -S "$here/project" -B "$dir" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_BUILD_TYPE=Release -DSYMBREAK_VIA="$via" -DSYMBREAK_SOURCE="$src" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DSYMBREAK_C_EXAMPLE="$example" >"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; fail "configure $via with $cc"; }
+  cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 || { tail -40 "$dir.log" >&2; fail "build $via with $cc"; }
+  check_runs "$dir"
+  check_host_flags "$dir"
+  if [ "$via" = subdirectory ]; then
+    # As a subproject: no tests, benchmarks, programs or install rules.
+    for target in engine_tests gencnf vertiform; do
+      if cmake --build "$dir" --target help | grep -qw "$target"; then
+        fail "the subproject builds $target"
+      fi
+    done
   fi
 done
+# pkg-config, for builds without CMake: the shared library, and with
+# --static the archive (a program of its own that runs without it).
+for kind in shared static; do
+  flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs \
+    $([ $kind = static ] && echo --static) symbreak)"
+  [ $kind = static ] && flags="${flags/-lsymbreak/-l:libsymbreak.a}"
+  # pkg-config escapes the space in the path as a shell would read it.
+  eval "\"\$cc\" -o \"\$work/pc-\$cc-\$kind\" \"\$example\" $flags" ||
+    fail "$cc with pkg-config's flags: $flags"
+  LD_LIBRARY_PATH="$prefix/lib" "$work/pc-$cc-$kind" "$formula" | grep -q "group 144" ||
+    fail "pkg-config $kind build with $cc"
+done
+if ldd "$work/pc-$cc-static" | grep -q libsymbreak; then
+  fail "the --static build loads libsymbreak.so"
+fi
 # The shared library from Python's ctypes: the clauses the C example added
 # through the archive (the lines after its two header lines and the 22 of
 # the formula), with the default engine bliss, which finds the same
@@ -100,7 +104,7 @@ done
 if command -v python3 >/dev/null; then
   py="$(python3 "$here/break_with_ctypes.py" "$prefix/lib/libsymbreak.so" "$formula")" ||
     fail "ctypes on libsymbreak.so"
-  added="$("$work/pc-gcc-static" "$formula" | tail -n +25 | tr '\n' ' ' | sed 's/ *$//')"
+  added="$("$work/pc-$cc-static" "$formula" | tail -n +25 | tr '\n' ' ' | sed 's/ *$//')"
   [ "$py" = "group 144 clauses $added" ] || fail "ctypes gave: $py; the C example added: $added"
 else
   fail "python3 not found"
