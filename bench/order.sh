@@ -15,16 +15,7 @@ timeout=60
 work=$(mktemp -d /tmp/order-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-seconds() {  # command... -> wall seconds (or ">60" on timeout)
-  local start end status
-  start=$(date +%s.%N)
-  set +e
-  "$@" >/dev/null 2>&1
-  status=$?
-  set -e
-  end=$(date +%s.%N)
-  if [[ $status == 124 ]]; then echo ">$timeout"; else printf '%.3f' "$(echo "$end - $start" | bc)"; fi
-}
+source "$(dirname "$0")/timing.sh"
 
 printf '%-34s %10s %10s %s\n' formula natural chosen matrices
 row() {  # name gencnf-args...
@@ -41,7 +32,7 @@ row() {  # name gencnf-args...
     local t=()
     for order in natural chosen; do
       "$symbreak" -q --order "$order" -o "$f.$order.cnf" "$f"
-      t+=("$(seconds timeout "$timeout" cadical -q "$f.$order.cnf")")
+      t+=("$(seconds "$timeout" timeout "$timeout" cadical -q "$f.$order.cnf")")
     done
     local m
     m=$("$symbreak" --order chosen -o "$f.chosen.cnf" "$f" 2>&1 | sed -n 's/^c matrices: //p')
@@ -61,8 +52,8 @@ if [[ $large == 1 ]]; then
   printf '%-40s %10s %10s %8s\n' "symbreak on" natural chosen extra
   for family in block-b block-v random3sat; do
     "$gencnf" "$family" 1000000 4250000 1 >"$work/large.cnf"
-    tn=$(seconds "$symbreak" -q --order natural -o "$work/large.sym" "$work/large.cnf")
-    tc=$(seconds "$symbreak" -q --order chosen -o "$work/large.sym" "$work/large.cnf")
+    tn=$(seconds "$timeout" "$symbreak" -q --order natural -o "$work/large.sym" "$work/large.cnf")
+    tc=$(seconds "$timeout" "$symbreak" -q --order chosen -o "$work/large.sym" "$work/large.cnf")
     printf '%-40s %10s %10s %7.1f%%\n' "$family 1000000 4250000 1" "$tn" "$tc" \
       "$(echo "($tc - $tn) * 100 / $tn" | bc -l)"
   done

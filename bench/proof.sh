@@ -31,22 +31,7 @@ trap 'rm -rf "$work"' EXIT
 have_veripb=0
 [[ $check == 1 ]] && command -v veripb >/dev/null && have_veripb=1
 
-seconds() {  # command... -> wall seconds, "fail" on an error, ">LIMIT" on timeout
-  local start end status
-  start=$(date +%s.%N)
-  set +e
-  "$@" >/dev/null 2>&1
-  status=$?
-  set -e
-  end=$(date +%s.%N)
-  if [[ $status == 124 ]]; then
-    echo ">$limit"
-  elif [[ $status != 0 ]]; then
-    echo fail
-  else
-    printf '%.3f' "$(echo "$end - $start" | bc)"
-  fi
-}
+source "$(dirname "$0")/timing.sh"
 
 least() {  # current-best new -> the smaller ("fail" wins)
   if [[ $1 == fail || $2 == fail ]]; then echo fail; elif [[ -z $1 ]] || (($(echo "$2 < $1" | bc))); then echo "$2"; else echo "$1"; fi
@@ -67,8 +52,8 @@ row() {  # name unsat(0/1) gencnf-args... [| renumber SEED via NAME.rSEED]
   vars=$(sed -n 's/^p cnf \([0-9]*\) .*/\1/p' "$f" | head -1)
   without="" with=""
   for ((i = 0; i < repeat; ++i)); do
-    without=$(least "$without" "$(seconds "$symbreak" -q -o "$f.sym" "$f")")
-    with=$(least "$with" "$(seconds "$symbreak" -q -o "$f.sym" --proof "$f.pbp" "$f")")
+    without=$(least "$without" "$(seconds "$limit" "$symbreak" -q -o "$f.sym" "$f")")
+    with=$(least "$with" "$(seconds "$limit" "$symbreak" -q -o "$f.sym" --proof "$f.pbp" "$f")")
   done
   if [[ $with == fail ]]; then
     echo "| $name | $vars | $without | refused | | | | | |"
@@ -81,7 +66,7 @@ row() {  # name unsat(0/1) gencnf-args... [| renumber SEED via NAME.rSEED]
   checker="-"
   certify="-"
   if [[ $have_veripb == 1 ]]; then
-    checker=$(seconds timeout "$limit" veripb --cnf "$f" "$f.pbp")
+    checker=$(seconds "$limit" timeout "$limit" veripb --cnf "$f" "$f.pbp")
     if [[ $unsat == 1 ]]; then
       local start end out
       start=$(date +%s.%N)
