@@ -266,8 +266,8 @@ uint64_t seededMaxPositions(uint64_t seed) {
 class SeededProofs : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(SeededProofs, CheckForEveryEngineAndOrder) {
-  for (uint64_t seed = GetParam() * kSeedsPerBlock; seed < (GetParam() + 1) * kSeedsPerBlock;
-       ++seed) {
+  const uint64_t first = GetParam() * kSeedsPerBlock;
+  for (uint64_t seed = first; seed < first + soundness::seedsPerBlock(kSeedsPerBlock); ++seed) {
     for (bool renamed : {false, true}) {
       const Formula formula = parse(soundness::caseFormula(seed, renamed).cnf);
       std::vector<Engine> engines(std::begin(kEngines), std::end(kEngines));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <set>
 
 #include "clauses/lex_leader.hpp"
@@ -256,6 +257,15 @@ CaseResult checkFormula(const CaseFormula& formula, const CaseOptions& options) 
 
 std::string caseName(uint64_t seed, bool renamed) {
   return "seed " + std::to_string(seed) + (renamed ? " renamed" : "");
+}
+
+uint64_t seedsPerBlock(uint64_t full) {
+  const char* text = std::getenv("SYMBREAK_TEST_SEEDS_PER_BLOCK");
+  if (text == nullptr || *text == '\0') return full;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text, &end, 10);
+  if (*end != '\0' || n == 0) return full;
+  return std::min<uint64_t>(n, full);
 }
 
 }  // namespace soundness

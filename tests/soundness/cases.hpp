@@ -45,4 +45,10 @@ CaseResult checkFormula(const CaseFormula& formula, const CaseOptions& options);
 // "seed 12 renamed" and the like, for messages.
 std::string caseName(uint64_t seed, bool renamed);
 
+// How many of a block's `full` seeds a seeded test runs: all of them, or the
+// first SYMBREAK_TEST_SEEDS_PER_BLOCK when the environment asks for fewer
+// (the sanitizer builds, where each case costs several times as much, run a
+// sample; the release build runs every seed).
+uint64_t seedsPerBlock(uint64_t full);
+
 }  // namespace soundness

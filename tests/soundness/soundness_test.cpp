@@ -86,8 +86,8 @@ std::string report(const CaseFormula& formula, const CaseResult& result) {
 class SeededCases : public testing::TestWithParam<uint64_t> {};
 
 TEST_P(SeededCases, BothChainsSoundOnEveryEngine) {
-  for (uint64_t seed = GetParam() * kSeedsPerBlock; seed < (GetParam() + 1) * kSeedsPerBlock;
-       ++seed) {
+  const uint64_t first = GetParam() * kSeedsPerBlock;
+  for (uint64_t seed = first; seed < first + soundness::seedsPerBlock(kSeedsPerBlock); ++seed) {
     for (bool renamed : {false, true}) {
       CaseOptions options;
       options.engines = {Engine::Traces, Engine::Bliss, Engine::Nauty};
