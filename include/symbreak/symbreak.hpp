@@ -116,7 +116,11 @@ struct Options {
   // bliss, Traces and nauty search in a forked child process, which the
   // time limit stops whatever the engine is doing and whose crash leaves the
   // caller running; false: in the calling process (where only nauty and
-  // Traces can be stopped inside a search).
+  // Traces can be stopped inside a search). The child is forked while the
+  // caller's other threads run: that needs an allocator that stays usable
+  // across a fork, as glibc's does, but not the one of gcc 12's
+  // AddressSanitizer, where the child may wait forever for a lock another
+  // thread held. Under it, call with false from several threads.
   bool searchInChild = true;
   // Threads for building and refining the graph; 0: the processors there
   // are, at most four. The results do not depend on it.

@@ -46,9 +46,11 @@ std::vector<Result<SymmetryBreaking>> breakAtOnce(const std::vector<Cnf>& cnfs,
 
 // Where the linked engines search: in a child process (the default) and in
 // the calling process. ThreadSanitizer cannot follow a process that forks
-// while it has threads, so under it only the search in the calling process
-// is run -- the one whose threads share everything.
-#if defined(__SANITIZE_THREAD__)
+// while it has threads, and AddressSanitizer's allocator is not carried
+// across such a fork (a child may wait forever for the lock the other
+// thread held), so under either only the search in the calling process is
+// run -- the one whose threads share everything.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kSearchInChild[] = {false};
 #else
 constexpr bool kSearchInChild[] = {true, false};
