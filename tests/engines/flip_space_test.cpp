@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engines/engine.hpp"
-#include "engines/refinement.hpp"
+#include "partition/refinement.hpp"
 #include "families/tseitin.hpp"
 #include "symmetry_check.hpp"
 #include "test_formulas.hpp"

@@ -6,7 +6,7 @@
 // settle nothing (regular graphs) and where the exact phase has to do most
 // of the work (long paths, which take a round per step, and any graph when
 // the hashed rounds are turned off).
-#include "engines/refinement.hpp"
+#include "partition/refinement.hpp"
 
 #include <gtest/gtest.h>
 

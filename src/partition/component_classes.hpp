@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engines/components.hpp"
+#include "partition/components.hpp"
 
 namespace symbreak {
 

@@ -16,20 +16,20 @@
 // Traces also stop at the limit by their kill request, and no further search
 // starts once it has passed, so a child usually ends by itself with the
 // component swaps reported (they need no search).
-#include "engines/component_detection.hpp"
+#include "partition/component_detection.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <utility>
 
-#include "engines/component_classes.hpp"
-#include "engines/components.hpp"
 #include "engines/engine_run.hpp"
 #include "engines/generator_collector.hpp"
 #include "engines/group_order.hpp"
 #include "engines/nauty_kill_timer.hpp"
-#include "engines/refinement.hpp"
 #include "engines/search_process.hpp"
+#include "partition/component_classes.hpp"
+#include "partition/components.hpp"
+#include "partition/refinement.hpp"
 
 namespace symbreak {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engines/coloured_graph.hpp"
-#include "engines/refinement.hpp"
+#include "graph/coloured_graph.hpp"
+#include "partition/refinement.hpp"
 
 namespace symbreak {
 

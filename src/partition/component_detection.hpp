@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engines/engine.hpp"
-#include "engines/refinement.hpp"
+#include "partition/refinement.hpp"
 
 namespace symbreak {
 

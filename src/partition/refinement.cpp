@@ -18,7 +18,7 @@
 //
 // Memory: two 32-bit arrays over the vertices serve all phases -- labels
 // and the rounds' scratch, then the labels sorted in place with the
-// vertices alongside, then the cells (each cell's end and the vertex
+// vertices alongside, then the cells (their bounds and the vertex
 // order), and last the result -- plus three words for each vertex outside
 // the singleton cells while the exact phase runs.
 //
@@ -41,7 +41,7 @@
 // equitable with respect to anything, so all its cells wait -- except the
 // singletons without a neighbour outside the singletons: every cell is
 // equitable with respect to those, now and after any split.
-#include "engines/refinement.hpp"
+#include "partition/refinement.hpp"
 
 #include <algorithm>
 #include <array>
@@ -62,12 +62,12 @@ class Refiner {
       : graph_(graph), workers_(std::max(1, workers)) {
     const int32_t n = graph.vertexNum();
     const size_t words = (static_cast<size_t>(n) + 63) / 64;
-    // The two vertex arrays of the exact phase start as the labels
-    // (cellEnd_) and the hashed rounds' scratch (elements_).
-    cellEnd_.resize(n);
-    elements_.resize(n);
+    // The two vertex arrays: the labels, which become the cell bounds, and
+    // the hashed rounds' scratch, which becomes the vertex order.
+    labels_.resize(n);
+    cells_.vertices.resize(n);
     hashLabels(hashRounds);
-    for (int32_t v = 0; v < n; ++v) elements_[v] = v;
+    for (int32_t v = 0; v < n; ++v) cells_.vertices[v] = v;
     sortByLabel(0, static_cast<size_t>(n), 24);
     markCells();
     queued_.assign(words, 0);
@@ -91,13 +91,13 @@ class Refiner {
         }
       }
     }
-    // The cell ends are not needed any more: their array takes the result.
-    for (size_t v = 0; v < elements_.size(); ++v) {
-      const auto u = static_cast<int32_t>(v);
-      cellEnd_[v] = isSingleton(u) ? -1 : vertex(u).cell;
-    }
+    // The cell bounds are not needed any more: their array takes the result.
     EquitablePartition partition;
-    partition.cellOf = std::move(cellEnd_);
+    partition.cellOf = std::move(cells_.bounds);
+    for (size_t v = 0; v < partition.cellOf.size(); ++v) {
+      const auto u = static_cast<int32_t>(v);
+      partition.cellOf[v] = isSingleton(u) ? -1 : vertex(u).cell;
+    }
     return partition;
   }
 
@@ -106,8 +106,26 @@ class Refiner {
   // vertex costs one cache miss. Singletons are told by the bitmap.
   struct VertexState {
     int32_t cell;
-    int32_t position;  // in elements_
+    int32_t position;  // in cells_.vertices
     uint32_t count;    // neighbours in the current splitter cell
+  };
+
+  // The cells of the exact phase: the vertices in one array, each cell a
+  // contiguous range of positions named by its first position. A vertex's
+  // cell and position are kept in its record (VertexState).
+  struct Cells {
+    std::vector<int32_t> vertices;  // the vertex at each position
+    // At a cell's first position, the cell's end. At its second (a cell of
+    // two or more), the number of its vertices counted by the split under
+    // way: a position that is no cell's first never needs an end, and first
+    // positions stay first, so the slot is 0 whenever no split is under
+    // way. 0 at every other position.
+    std::vector<int32_t> bounds;
+
+    int32_t end(int32_t c) const { return bounds[c]; }
+    int32_t size(int32_t c) const { return bounds[c] - c; }
+    void setEnd(int32_t c, int32_t end) { bounds[c] = end; }
+    int32_t& counted(int32_t c) { return bounds[c + 1]; }
   };
 
   static constexpr size_t kPrefetchDistance = 32;  // neighbour entries ahead
@@ -125,22 +143,16 @@ class Refiner {
 
   bool isSingleton(int32_t v) const { return testBit(singleton_, v); }
 
-  // The number of counted vertices of cell c (two or more vertices), kept in
-  // the cellEnd slot of its second position: a position that is no cell's
-  // first never needs a cell end, and a cell's first positions stay first
-  // ones, so the slot is 0 whenever no split is under way.
-  int32_t& marked(int32_t c) { return cellEnd_[c + 1]; }
-
   void place(int32_t v, int32_t p) {
-    elements_[p] = v;
+    cells_.vertices[p] = v;
     vertex(v).position = p;
   }
 
   // A new cell waits as a splitter: a single vertex in the pending bitmap,
   // a larger cell on the stack.
   void push(int32_t cell) {
-    if (cellEnd_[cell] - cell == 1) {
-      setBit(pending_, elements_[cell]);
+    if (cells_.size(cell) == 1) {
+      setBit(pending_, cells_.vertices[cell]);
     } else {
       setBit(queued_, cell);
       stack_.push_back(cell);
@@ -191,8 +203,8 @@ class Refiner {
   };
 
   // The hashed rounds, from a first label that hashes a vertex's colour and
-  // degree; the labels are left in cellEnd_, and elements_ is the scratch
-  // space. The sum of the neighbours' labels (themselves hashes) hashes
+  // degree; the labels are left in labels_, and cells_.vertices is the
+  // scratch space. The sum of the neighbours' labels (themselves hashes) hashes
   // their multiset. A round updates the ranges of colourGroups() one after
   // the other. The number of distinct labels is estimated range by range
   // (a label of one range hardly ever equals one of another); the rounds
@@ -211,8 +223,8 @@ class Refiner {
       return static_cast<int32_t>(static_cast<uint32_t>(h >> 32));
     };
     const auto value = [](int32_t label) { return uint64_t{static_cast<uint32_t>(label)}; };
-    std::vector<int32_t>& label = cellEnd_;
-    std::vector<int32_t>& next = elements_;
+    std::vector<int32_t>& label = labels_;
+    std::vector<int32_t>& next = cells_.vertices;
     for (int32_t v = 0; v < n; ++v) {
       label[v] = name(mix(uint64_t{static_cast<uint32_t>(graph_.colours[v])} << 32 |
                           (offsets[v + 1] - offsets[v])));
@@ -303,46 +315,46 @@ class Refiner {
     return groups;
   }
 
-  // Sorts the positions lo .. hi by label (cellEnd_), the vertices
-  // (elements_) alongside: an in-place radix sort on the label's byte at
+  // Sorts the positions lo .. hi by label (labels_), the vertices
+  // (cells_.vertices) alongside: an in-place radix sort on the label's byte at
   // `shift` (24, 16, 8, 0 from the top), each bucket put in place by
   // following cycles of moves, then sorted on the next byte; short ranges by
   // insertion. Entries of equal labels end in no particular order (but in
   // the same one every time).
   void sortByLabel(size_t lo, size_t hi, int shift) {
-    const auto key = [this](size_t i) { return static_cast<uint32_t>(cellEnd_[i]); };
+    const auto key = [this](size_t i) { return static_cast<uint32_t>(labels_[i]); };
     if (hi - lo <= 32) {
       for (size_t i = lo + 1; i < hi; ++i) {
-        const int32_t label = cellEnd_[i], v = elements_[i];
+        const int32_t label = labels_[i], v = cells_.vertices[i];
         size_t j = i;
         for (; j > lo && key(j - 1) > static_cast<uint32_t>(label); --j) {
-          cellEnd_[j] = cellEnd_[j - 1];
-          elements_[j] = elements_[j - 1];
+          labels_[j] = labels_[j - 1];
+          cells_.vertices[j] = cells_.vertices[j - 1];
         }
-        cellEnd_[j] = label;
-        elements_[j] = v;
+        labels_[j] = label;
+        cells_.vertices[j] = v;
       }
       return;
     }
     const auto digit = [&](int32_t label) { return (static_cast<uint32_t>(label) >> shift) & 255; };
     std::array<size_t, 257> start{};
-    for (size_t i = lo; i < hi; ++i) ++start[digit(cellEnd_[i]) + 1];
+    for (size_t i = lo; i < hi; ++i) ++start[digit(labels_[i]) + 1];
     start[0] = lo;
     for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
     std::array<size_t, 256> next;
     std::copy(start.begin(), start.end() - 1, next.begin());
     for (size_t d = 0; d < 256; ++d) {
       while (next[d] < start[d + 1]) {
-        int32_t label = cellEnd_[next[d]], v = elements_[next[d]];
+        int32_t label = labels_[next[d]], v = cells_.vertices[next[d]];
         // Carry the entry to its bucket, taking the one found there along,
         // until one that belongs to bucket d comes back.
         for (size_t to = digit(label); to != d; to = digit(label)) {
           const size_t at = next[to]++;
-          std::swap(label, cellEnd_[at]);
-          std::swap(v, elements_[at]);
+          std::swap(label, labels_[at]);
+          std::swap(v, cells_.vertices[at]);
         }
-        cellEnd_[next[d]] = label;
-        elements_[next[d]] = v;
+        labels_[next[d]] = label;
+        cells_.vertices[next[d]] = v;
         ++next[d];
       }
     }
@@ -358,27 +370,30 @@ class Refiner {
   }
 
   // Turns the sorted labels into cells: a run of one label is a cell, split
-  // by colour where a hash collision put several colours into it. cellEnd_
-  // then holds each cell's end at its first position and 0 elsewhere; a
-  // run's slots are written once the run is known, and no later run reads
-  // them.
+  // by colour where a hash collision put several colours into it. The
+  // labels' array becomes the cell bounds in place: a run's slots are
+  // written once the run is known, and no later run reads them, so ahead
+  // of the run under way the bounds still hold the labels.
   void markCells() {
     const int32_t n = graph_.vertexNum();
     const std::span<const int32_t> colours = graph_.colours;
-    const auto label = [this](int32_t p) { return static_cast<uint32_t>(cellEnd_[p]); };
+    cells_.bounds = std::move(labels_);
+    std::vector<int32_t>& bounds = cells_.bounds;
+    std::vector<int32_t>& elements = cells_.vertices;
+    const auto label = [&](int32_t p) { return static_cast<uint32_t>(bounds[p]); };
     for (int32_t first = 0; first < n;) {
       int32_t end = first + 1;
       while (end < n && label(end) == label(first)) ++end;
-      const auto colour = [&](int32_t p) { return colours[elements_[p]]; };
+      const auto colour = [&](int32_t p) { return colours[elements[p]]; };
       const auto byColour = [&](int32_t a, int32_t b) { return colours[a] < colours[b]; };
-      if (!std::is_sorted(elements_.begin() + first, elements_.begin() + end, byColour)) {
-        std::sort(elements_.begin() + first, elements_.begin() + end, byColour);
+      if (!std::is_sorted(elements.begin() + first, elements.begin() + end, byColour)) {
+        std::sort(elements.begin() + first, elements.begin() + end, byColour);
       }
       for (int32_t cell = first; cell < end;) {
         int32_t cellEnd = cell + 1;
         while (cellEnd < end && colour(cellEnd) == colour(cell)) ++cellEnd;
-        cellEnd_[cell] = cellEnd;
-        std::fill(cellEnd_.begin() + cell + 1, cellEnd_.begin() + cellEnd, 0);
+        bounds[cell] = cellEnd;
+        std::fill(bounds.begin() + cell + 1, bounds.begin() + cellEnd, 0);
         cell = cellEnd;
       }
       first = end;
@@ -390,8 +405,8 @@ class Refiner {
   // so a formula with little symmetry needs almost none.
   void queueAllCells() {
     const int32_t n = graph_.vertexNum();
-    for (int32_t first = 0; first < n; first = cellEnd_[first]) {
-      if (cellEnd_[first] - first == 1) setBit(singleton_, elements_[first]);
+    for (int32_t first = 0; first < n; first = cells_.end(first)) {
+      if (cells_.size(first) == 1) setBit(singleton_, cells_.vertices[first]);
     }
     rankBefore_.resize(singleton_.size());
     uint32_t active = 0;
@@ -403,11 +418,11 @@ class Refiner {
     singletonAtStart_ = singleton_;
     states_ = std::make_unique_for_overwrite<VertexState[]>(active);
     const int32_t* neighbours = graph_.neighbours.data();
-    for (int32_t first = 0; first < n; first = cellEnd_[first]) {
-      const int32_t end = cellEnd_[first];
+    for (int32_t first = 0; first < n; first = cells_.end(first)) {
+      const int32_t end = cells_.end(first);
       if (end - first == 1) continue;
       for (int32_t p = first; p < end; ++p) {
-        const int32_t v = elements_[p];
+        const int32_t v = cells_.vertices[p];
         vertex(v) = {first, p, 0};
         // A singleton splits nothing unless it has a neighbour in a larger
         // cell (cells only get finer), so only those wait.
@@ -451,10 +466,10 @@ class Refiner {
 
   // Moves the counted vertex v to the counted tail of its cell c.
   void markInCell(int32_t v, int32_t c) {
-    if (marked(c)++ == 0) touchedCells_.push_back(c);
-    const int32_t to = cellEnd_[c] - marked(c);
+    if (cells_.counted(c)++ == 0) touchedCells_.push_back(c);
+    const int32_t to = cells_.end(c) - cells_.counted(c);
     const int32_t from = vertex(v).position;
-    place(elements_[to], from);
+    place(cells_.vertices[to], from);
     place(v, to);
   }
 
@@ -469,9 +484,9 @@ class Refiner {
       markInCell(v, vertex(v).cell);
     }
     for (int32_t c : touchedCells_) {
-      const int32_t end = cellEnd_[c];
-      const int32_t tail = end - marked(c);
-      marked(c) = 0;
+      const int32_t end = cells_.end(c);
+      const int32_t tail = end - cells_.counted(c);
+      cells_.counted(c) = 0;
       if (tail != c) {
         starts_.assign({c, tail, end});
         makeFragments(c);
@@ -481,7 +496,7 @@ class Refiner {
   }
 
   void splitByCell(int32_t s) {
-    splitter_.assign(elements_.begin() + s, elements_.begin() + cellEnd_[s]);
+    splitter_.assign(cells_.vertices.begin() + s, cells_.vertices.begin() + cells_.end(s));
     const int32_t* neighbours = graph_.neighbours.data();
     for (int32_t w : splitter_) {
       for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
@@ -496,18 +511,18 @@ class Refiner {
   }
 
   void splitCountedCell(int32_t c) {
-    const int32_t end = cellEnd_[c];
-    const int32_t tail = end - marked(c);
-    marked(c) = 0;
+    const int32_t end = cells_.end(c);
+    const int32_t tail = end - cells_.counted(c);
+    cells_.counted(c) = 0;
     uint32_t low = UINT32_MAX, high = 0;
     for (int32_t p = tail; p < end; ++p) {
-      low = std::min(low, vertex(elements_[p]).count);
-      high = std::max(high, vertex(elements_[p]).count);
+      low = std::min(low, vertex(cells_.vertices[p]).count);
+      high = std::max(high, vertex(cells_.vertices[p]).count);
     }
     if (low != high) {
       keys_.clear();
       for (int32_t p = tail; p < end; ++p) {
-        const int32_t v = elements_[p];
+        const int32_t v = cells_.vertices[p];
         keys_.push_back(static_cast<uint64_t>(vertex(v).count) << 32 | static_cast<uint32_t>(v));
       }
       std::sort(keys_.begin(), keys_.end());
@@ -520,12 +535,12 @@ class Refiner {
     starts_.clear();
     starts_.push_back(c);
     for (int32_t p = tail == c ? c + 1 : tail; p < end; ++p) {
-      if (p == tail || vertex(elements_[p]).count != vertex(elements_[p - 1]).count) {
+      if (p == tail || vertex(cells_.vertices[p]).count != vertex(cells_.vertices[p - 1]).count) {
         starts_.push_back(p);
       }
     }
     starts_.push_back(end);
-    for (int32_t p = tail; p < end; ++p) vertex(elements_[p]).count = 0;
+    for (int32_t p = tail; p < end; ++p) vertex(cells_.vertices[p]).count = 0;
     if (starts_.size() > 2) makeFragments(c);
   }
 
@@ -537,11 +552,11 @@ class Refiner {
     size_t largest = 0;
     for (size_t i = 0; i < fragments; ++i) {
       const int32_t first = starts_[i], last = starts_[i + 1];
-      cellEnd_[first] = last;
+      cells_.setEnd(first, last);
       if (last - first == 1) {
-        setBit(singleton_, elements_[first]);
+        setBit(singleton_, cells_.vertices[first]);
       } else if (i > 0) {
-        for (int32_t p = first; p < last; ++p) vertex(elements_[p]).cell = first;
+        for (int32_t p = first; p < last; ++p) vertex(cells_.vertices[p]).cell = first;
       }
       if (last - first > starts_[largest + 1] - starts_[largest]) largest = i;
     }
@@ -557,7 +572,10 @@ class Refiner {
   std::unique_ptr<VertexState[]> states_;
   std::vector<uint32_t> rankBefore_;        // by word of the bitmaps
   std::vector<uint64_t> singletonAtStart_;  // the singleton bitmap when the exact phase began
-  std::vector<int32_t> cellEnd_, elements_;
+  // The labels of the hashed phase, by position once sorted; markCells()
+  // turns them into the cell bounds.
+  std::vector<int32_t> labels_;
+  Cells cells_;
   std::vector<uint64_t> queued_;     // one bit a cell: waits on the stack
   std::vector<uint64_t> singleton_;  // one bit a vertex
   std::vector<uint64_t> pending_;    // one bit a vertex: a singleton waiting as splitter

@@ -1,7 +1,7 @@
 // Components outside the singleton cells, found by one breadth-first search
 // over the vertices in larger cells; the local graphs are then copied out
 // component by component.
-#include "engines/components.hpp"
+#include "partition/components.hpp"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engines/coloured_graph.hpp"
+#include "graph/coloured_graph.hpp"
 
 namespace symbreak {
 
