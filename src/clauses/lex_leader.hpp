@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

@@ -19,7 +19,7 @@
 #include "engines/engine.hpp"
 #include "engines/group_size.hpp"
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 
 namespace symbreak {
 

@@ -13,7 +13,7 @@
 #include <span>
 
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

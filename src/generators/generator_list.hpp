@@ -18,7 +18,7 @@
 
 #include "generators/permutation.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 
 namespace symbreak {
 

@@ -25,8 +25,8 @@
 #include <limits>
 #include <string>
 
-#include "graph/mix.hpp"
-#include "graph/parallel.hpp"
+#include "base/mix.hpp"
+#include "base/parallel.hpp"
 
 namespace symbreak {
 namespace {

@@ -34,7 +34,7 @@
 #include <span>
 #include <vector>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

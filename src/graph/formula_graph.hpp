@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

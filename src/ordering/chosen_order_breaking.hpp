@@ -28,7 +28,7 @@
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "ordering/stabiliser_chain.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "output/output_buffer.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 
 namespace symbreak {
 

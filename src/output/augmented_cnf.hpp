@@ -9,7 +9,7 @@
 
 #include "output/output_buffer.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

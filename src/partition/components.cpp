@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "graph/mix.hpp"
+#include "base/mix.hpp"
 
 namespace symbreak {
 

@@ -50,8 +50,9 @@
 #include <numeric>
 #include <span>
 
-#include "graph/mix.hpp"
-#include "graph/parallel.hpp"
+#include "base/bitset.hpp"
+#include "base/mix.hpp"
+#include "base/parallel.hpp"
 
 namespace symbreak {
 namespace {
@@ -61,7 +62,6 @@ class Refiner {
   Refiner(const GraphView& graph, int hashRounds, int workers)
       : graph_(graph), workers_(std::max(1, workers)) {
     const int32_t n = graph.vertexNum();
-    const size_t words = (static_cast<size_t>(n) + 63) / 64;
     // The two vertex arrays: the labels, which become the cell bounds, and
     // the hashed rounds' scratch, which becomes the vertex order.
     labels_.resize(n);
@@ -70,9 +70,9 @@ class Refiner {
     for (int32_t v = 0; v < n; ++v) cells_.vertices[v] = v;
     sortByLabel(0, static_cast<size_t>(n), 24);
     markCells();
-    queued_.assign(words, 0);
-    singleton_.assign(words, 0);
-    pending_.assign(words, 0);
+    queued_ = Bitset(static_cast<size_t>(n));
+    singleton_ = Bitset(static_cast<size_t>(n));
+    pending_ = Bitset(static_cast<size_t>(n));
     queueAllCells();
   }
 
@@ -81,10 +81,10 @@ class Refiner {
     while (again) {
       again = false;
       drainStack();
-      for (size_t word = 0; word < pending_.size(); ++word) {
-        while (pending_[word] != 0) {
-          const int bit = __builtin_ctzll(pending_[word]);
-          pending_[word] &= pending_[word] - 1;
+      for (size_t word = 0; word < pending_.wordCount(); ++word) {
+        while (pending_.word(word) != 0) {
+          const int bit = Bitset::lowest(pending_.word(word));
+          pending_.word(word) &= pending_.word(word) - 1;
           prefetchPending(word);
           splitBySingleton(static_cast<int32_t>(word * 64 + bit));
           again = true;
@@ -131,15 +131,9 @@ class Refiner {
   static constexpr size_t kPrefetchDistance = 32;  // neighbour entries ahead
   static constexpr size_t kVerticesPerWorker = 65536;
 
-  static bool testBit(const std::vector<uint64_t>& bits, int32_t i) {
-    return (bits[static_cast<uint32_t>(i) >> 6] >> (i & 63)) & 1;
-  }
-  static void setBit(std::vector<uint64_t>& bits, int32_t i) {
-    bits[static_cast<uint32_t>(i) >> 6] |= uint64_t{1} << (i & 63);
-  }
-  static void clearBit(std::vector<uint64_t>& bits, int32_t i) {
-    bits[static_cast<uint32_t>(i) >> 6] &= ~(uint64_t{1} << (i & 63));
-  }
+  static bool testBit(const Bitset& bits, int32_t i) { return bits.test(static_cast<uint32_t>(i)); }
+  static void setBit(Bitset& bits, int32_t i) { bits.set(static_cast<uint32_t>(i)); }
+  static void clearBit(Bitset& bits, int32_t i) { bits.reset(static_cast<uint32_t>(i)); }
 
   bool isSingleton(int32_t v) const { return testBit(singleton_, v); }
 
@@ -165,28 +159,25 @@ class Refiner {
   // 1 MB, so that it stays in cache).
   class DistinctLabels {
    public:
-    explicit DistinctLabels(int32_t n) : seen_(bitsFor(static_cast<size_t>(n)) / 64) {}
+    explicit DistinctLabels(int32_t n) : seen_(bitsFor(static_cast<size_t>(n))) {}
     void restart(size_t count) {
       bits_ = bitsFor(count);
-      std::fill(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(bits_ / 64), 0);
+      seen_.clearWords(Bitset::wordsFor(bits_));
     }
     // Adds what `other` saw (restarted for the same count).
     void merge(const DistinctLabels& other) {
-      for (size_t w = 0; w < bits_ / 64; ++w) seen_[w] |= other.seen_[w];
+      seen_.mergeWords(other.seen_, Bitset::wordsFor(bits_));
     }
     void add(int32_t label) {
       const auto x = static_cast<uint32_t>(label);
       if ((x & 7) == 0) {
-        const size_t bit = (x >> 3) & (bits_ - 1);
-        seen_[bit >> 6] |= uint64_t{1} << (bit & 63);
+        seen_.set((x >> 3) & (bits_ - 1));
       }
     }
     // Infinite once the bitmap is full (cannot happen at eight bits a
     // sampled label).
     double estimate() const {
-      size_t ones = 0;
-      for (size_t w = 0; w < bits_ / 64; ++w)
-        ones += static_cast<size_t>(__builtin_popcountll(seen_[w]));
+      const size_t ones = seen_.countIn(Bitset::wordsFor(bits_));
       if (ones == bits_) return INFINITY;
       return -8.0 * static_cast<double>(bits_) *
              std::log(static_cast<double>(bits_ - ones) / static_cast<double>(bits_));
@@ -198,7 +189,7 @@ class Refiner {
       while (bits < count && bits < (size_t{1} << 23)) bits *= 2;
       return bits;
     }
-    std::vector<uint64_t> seen_;
+    Bitset seen_;
     size_t bits_ = 1024;
   };
 
@@ -408,12 +399,12 @@ class Refiner {
     for (int32_t first = 0; first < n; first = cells_.end(first)) {
       if (cells_.size(first) == 1) setBit(singleton_, cells_.vertices[first]);
     }
-    rankBefore_.resize(singleton_.size());
+    rankBefore_.resize(singleton_.wordCount());
     uint32_t active = 0;
-    for (size_t word = 0; word < singleton_.size(); ++word) {
+    for (size_t word = 0; word < singleton_.wordCount(); ++word) {
       rankBefore_[word] = active;
       const int32_t valid = std::min<int32_t>(64, n - static_cast<int32_t>(word * 64));
-      active += static_cast<uint32_t>(valid - __builtin_popcountll(singleton_[word]));
+      active += static_cast<uint32_t>(valid - Bitset::count(singleton_.word(word)));
     }
     singletonAtStart_ = singleton_;
     states_ = std::make_unique_for_overwrite<VertexState[]>(active);
@@ -437,18 +428,18 @@ class Refiner {
   // The record of v, which was outside the singleton cells when the exact
   // phase began.
   VertexState& vertex(int32_t v) {
-    const uint32_t word = static_cast<uint32_t>(v) >> 6;
-    const uint64_t below = (uint64_t{1} << (v & 63)) - 1;
-    return states_[rankBefore_[word] +
-                   static_cast<uint32_t>(__builtin_popcountll(~singletonAtStart_[word] & below))];
+    const auto bit = static_cast<uint32_t>(v);
+    const size_t word = Bitset::wordOf(bit);
+    return states_[rankBefore_[word] + static_cast<uint32_t>(Bitset::count(
+                                           Bitset::below(~singletonAtStart_.word(word), bit)))];
   }
 
   // What the next pending singleton's neighbours need is fetched one
   // splitter ahead.
   void prefetchPending(size_t word) {
-    const uint64_t bits = pending_[word];
+    const uint64_t bits = pending_.word(word);
     if (bits == 0) return;
-    const int32_t w = static_cast<int32_t>(word * 64 + __builtin_ctzll(bits));
+    const int32_t w = static_cast<int32_t>(word * 64 + static_cast<size_t>(Bitset::lowest(bits)));
     const int32_t* neighbours = graph_.neighbours.data();
     for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
       if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex(neighbours[i]));
@@ -570,15 +561,15 @@ class Refiner {
   const GraphView& graph_;
   const int workers_;  // threads for the hashed rounds
   std::unique_ptr<VertexState[]> states_;
-  std::vector<uint32_t> rankBefore_;        // by word of the bitmaps
-  std::vector<uint64_t> singletonAtStart_;  // the singleton bitmap when the exact phase began
+  std::vector<uint32_t> rankBefore_;  // by word of the bitmaps
+  Bitset singletonAtStart_;           // the singleton bitmap when the exact phase began
   // The labels of the hashed phase, by position once sorted; markCells()
   // turns them into the cell bounds.
   std::vector<int32_t> labels_;
   Cells cells_;
-  std::vector<uint64_t> queued_;     // one bit a cell: waits on the stack
-  std::vector<uint64_t> singleton_;  // one bit a vertex
-  std::vector<uint64_t> pending_;    // one bit a vertex: a singleton waiting as splitter
+  Bitset queued_;     // one bit a cell: waits on the stack
+  Bitset singleton_;  // one bit a vertex
+  Bitset pending_;    // one bit a vertex: a singleton waiting as splitter
   std::vector<int32_t> stack_, splitter_, touchedCells_, starts_;
   std::vector<uint64_t> keys_;  // scratch: (key, vertex) pairs to sort
 };

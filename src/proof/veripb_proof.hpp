@@ -38,7 +38,7 @@
 #include "clauses/lex_leader.hpp"
 #include "ordering/renaming.hpp"
 #include "output/output_buffer.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 
 namespace symbreak {
 

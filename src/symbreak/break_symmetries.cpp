@@ -8,7 +8,7 @@
 
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
-#include "graph/parallel.hpp"
+#include "base/parallel.hpp"
 #include "symbreak/breaking.hpp"
 #include "symbreak/unused_variables.hpp"
 

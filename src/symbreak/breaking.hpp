@@ -19,7 +19,7 @@
 #include "output/augmented_cnf.hpp"
 #include "output/generator_file.hpp"
 #include "reading/dimacs_reader.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 #include "symbreak/symbreak.hpp"
 

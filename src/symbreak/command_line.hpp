@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "symbreak/symbreak.hpp"
 
 namespace symbreak {

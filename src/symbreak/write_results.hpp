@@ -11,7 +11,7 @@
 
 #include "proof/veripb_proof.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 #include "symbreak/breaking.hpp"
 #include "symbreak/command_line.hpp"

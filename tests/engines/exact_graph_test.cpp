@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "graph/parallel.hpp"
+#include "base/parallel.hpp"
 #include "test_formulas.hpp"
 
 namespace symbreak {
