@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "generators/permutation.hpp"
 #include "base/error.hpp"
+#include "generators/permutation.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -64,7 +64,7 @@ std::vector<ReducedPermutation> reducePermutations(const PermutationTable& table
 // `maxPositions` > 0 compares at most that many positions per generator (a
 // prefix of the chain, implied by the whole chain). Fails only when the
 // auxiliary variables would not fit in 32 bits.
-Result<SbpClauses> generateSbpClauses(const std::vector<ReducedPermutation>& reduced,
-                                      int32_t varsNum, uint64_t maxPositions = 0);
+[[nodiscard]] Result<SbpClauses> generateSbpClauses(const std::vector<ReducedPermutation>& reduced,
+                                                    int32_t varsNum, uint64_t maxPositions = 0);
 
 }  // namespace symbreak

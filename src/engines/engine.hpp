@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "generators/permutation.hpp"
 #include "graph/exact_graph.hpp"
-#include "base/error.hpp"
 
 namespace symbreak {
 
@@ -64,12 +64,12 @@ struct Detection {
   std::string engineDeath;
 };
 
-Result<Detection> detectSymmetries(const ExactGraph& graph, Engine engine,
-                                   const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectSymmetries(const ExactGraph& graph, Engine engine,
+                                                 const DetectOptions& options);
 
 // The engine on the whole graph, without refinement or components: the
 // same group, found the slow way; for comparisons.
-Result<Detection> detectUnsplit(const ExactGraph& graph, Engine engine,
-                                const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectUnsplit(const ExactGraph& graph, Engine engine,
+                                              const DetectOptions& options);
 
 }  // namespace symbreak

@@ -258,21 +258,30 @@ Result<MovedPairs> movedPairs(const LiteralMap& map, int64_t n) {
   return pairs;
 }
 
-}  // namespace
-
-Status checkPermutation(const LiteralMap& map, int64_t varsNum) {
-  Result<MovedPairs> pairs = movedPairs(map, varsNum);
-  if (!pairs) return pairs.error();
-  return std::nullopt;
+// The permutation of the moved pairs: +v's image for every moved v.
+Permutation permutationOf(const MovedPairs& pairs) {
+  Permutation p;
+  for (auto [from, to] : pairs) {
+    if (from > 0) p.entries.push_back({from, to});
+  }
+  return p;
 }
 
-Status Certifier::certify(const LiteralMap& map) {
+}  // namespace
+
+Result<Permutation> checkPermutation(const LiteralMap& map, int64_t varsNum) {
+  Result<MovedPairs> pairs = movedPairs(map, varsNum);
+  if (!pairs) return pairs.error();
+  return permutationOf(pairs.value());
+}
+
+Result<Permutation> Certifier::certify(const LiteralMap& map) {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
   Result<MovedPairs> moved = movedPairs(map, formula_.varsNum);
   if (!moved) return moved.error();
   const MovedPairs& pairs = moved.value();
   auto image = [&](Literal lit) { return imageIn(pairs, lit); };
-  if (pairs.empty()) return std::nullopt;
+  if (pairs.empty()) return Permutation{};
 
   // The clause set onto itself. Each distinct clause touching a moved
   // variable is met with the moved literals it holds; when their images
@@ -344,7 +353,7 @@ Status Certifier::certify(const LiteralMap& map) {
     }
   }
   if (refused >= 0) return refuse(why);
-  return std::nullopt;
+  return permutationOf(pairs);
 }
 
 }  // namespace symbreak

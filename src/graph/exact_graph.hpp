@@ -75,6 +75,6 @@ struct ExactGraph {
 // Fails only when the vertex count would not fit in an int32_t or the
 // neighbour entries in a uint32_t. The clauses are hashed and the lists
 // filled on `workers` threads; the graph does not depend on their number.
-Result<ExactGraph> buildExactGraph(const Formula& formula, int workers = 1);
+[[nodiscard]] Result<ExactGraph> buildExactGraph(const Formula& formula, int workers = 1);
 
 }  // namespace symbreak

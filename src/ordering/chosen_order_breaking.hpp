@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error.hpp"
 #include "clauses/lex_leader.hpp"
 #include "generators/permutation.hpp"
 #include "ordering/matrix_check.hpp"
@@ -28,7 +29,6 @@
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "ordering/stabiliser_chain.hpp"
-#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -74,10 +74,8 @@ struct ChosenOrderBreaking {
 // move), which spares another pass over the formula. Fails only when the
 // auxiliary variables would not fit in 32 bits. `stabiliser`: add the
 // stabiliser chain's clauses.
-Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
-                                               const std::vector<LiteralMap>& certified,
-                                               uint64_t maxPositions,
-                                               Certifier* certifier = nullptr,
-                                               bool stabiliser = true, bool keepChains = false);
+[[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
+    const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
+    Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false);
 
 }  // namespace symbreak

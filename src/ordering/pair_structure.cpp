@@ -231,7 +231,7 @@ std::vector<PairStructure> certifyPairStructures(const Formula& formula,
   size_t next = 0;
   for (PairStructure& s : structures) {
     bool all = true;
-    for (int32_t a = 0; a + 1 < s.vertices; ++a) all = !certifier.certify(swaps[next++]) && all;
+    for (int32_t a = 0; a + 1 < s.vertices; ++a) all = certifier.certify(swaps[next++]).ok() && all;
     if (all) kept.push_back(std::move(s));
   }
   return kept;

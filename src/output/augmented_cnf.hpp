@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error.hpp"
 #include "output/output_buffer.hpp"
 #include "reading/byte_source.hpp"
-#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -26,14 +26,15 @@ void writeSymOnly(OutputBuffer& out, const ClauseList& sbp, int32_t nextVar);
 // end; a last clause that lacked its 0 (formula.lastClauseUnterminated) gets
 // a "0" line; then the clause lines of `sbp`. The clause count is that of
 // `formula` plus that of `sbp`.
-Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, const ClauseList& sbp,
-                int32_t nextVar);
+[[nodiscard]] Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula,
+                              const ClauseList& sbp, int32_t nextVar);
 
 // Writes CNFPATH.SymOnly.cnf and CNFPATH.Sym.cnf beside the input, the
 // input's lines copied from `cnf` (the input read once more), each whole or
 // not at all: a failure leaves any earlier file of either name as it was.
 // Messages: "Fail: Cant write to NAME", "Fail: Cant read from PATH".
-Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf, const Formula& formula,
-                         const ClauseList& sbp, int32_t nextVar);
+[[nodiscard]] Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf,
+                                       const Formula& formula, const ClauseList& sbp,
+                                       int32_t nextVar);
 
 }  // namespace symbreak

@@ -8,12 +8,13 @@
 namespace symbreak {
 
 // `engine`: bliss, Traces or nauty.
-Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
-                                     const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
+                                                   const DetectOptions& options);
 
 // The same once the graph's equitable partition is known; the time limit
 // counts from here.
-Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePartition& partition,
-                                    Engine engine, const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectOnPartition(const ExactGraph& graph,
+                                                  const EquitablePartition& partition,
+                                                  Engine engine, const DetectOptions& options);
 
 }  // namespace symbreak

@@ -35,10 +35,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error.hpp"
 #include "clauses/lex_leader.hpp"
 #include "ordering/renaming.hpp"
 #include "output/output_buffer.hpp"
-#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -59,9 +59,10 @@ struct ProofStats {
 // before anything is written, when an added clause belongs to no chain (a
 // kind of clause the proof does not know) or a group's order would be longer
 // than kMaxProofOrderLiterals.
-Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses, int32_t varsNum,
-                                    const SbpClauses& sbp, const Renaming& order,
-                                    const std::vector<BrokenSymmetry>& chains,
-                                    uint64_t maxPositions);
+[[nodiscard]] Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses,
+                                                  int32_t varsNum, const SbpClauses& sbp,
+                                                  const Renaming& order,
+                                                  const std::vector<BrokenSymmetry>& chains,
+                                                  uint64_t maxPositions);
 
 }  // namespace symbreak

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "reading/byte_source.hpp"
 #include "base/error.hpp"
+#include "reading/byte_source.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -21,10 +21,10 @@ inline constexpr const char* kClauseBeforeProblemLine = "clause before the probl
 inline constexpr const char* kNegativeVariableCount = "negative variable count";
 
 // Reads the whole formula from `source`; `name` appears in messages.
-Result<Formula> readClauses(ByteSource& source, const std::string& name);
+[[nodiscard]] Result<Formula> readClauses(ByteSource& source, const std::string& name);
 
 // Opens `path` (plain or compressed) and reads it. An open failure comes
 // back as an Error with line 0 and the system's reason as its message.
-Result<Formula> readClauses(const std::string& path);
+[[nodiscard]] Result<Formula> readClauses(const std::string& path);
 
 }  // namespace symbreak

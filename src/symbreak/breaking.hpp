@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "clauses/lex_leader.hpp"
 #include "engines/engine.hpp"
 #include "generators/permutation.hpp"
@@ -19,7 +20,6 @@
 #include "output/augmented_cnf.hpp"
 #include "output/generator_file.hpp"
 #include "reading/dimacs_reader.hpp"
-#include "base/error.hpp"
 #include "reading/formula.hpp"
 #include "symbreak/symbreak.hpp"
 
@@ -83,7 +83,7 @@ struct Breaking {
 // Graph, detection, certification and clause generation for `formula`;
 // the failures and costs of the public breakSymmetries(). `keepChains`
 // keeps Breaking::proofOrder and chains.
-Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
-                                 bool keepChains = false);
+[[nodiscard]] Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
+                                               bool keepChains = false);
 
 }  // namespace symbreak

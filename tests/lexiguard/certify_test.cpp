@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "clauses/lex_leader.hpp"
 #include "reading/dimacs_reader.hpp"
 
 namespace symbreak {
@@ -35,21 +36,24 @@ TEST_P(Certifies, KeepsSymmetriesOnly) {
   Formula f = formulaOf(c.cnf);
   std::vector<LiteralMap> all = {c.map};
   Certifier certifier(f, all);
-  Status why = certifier.certify(c.map);
+  Result<Permutation> certified = certifier.certify(c.map);
   if (c.refusal == nullptr) {
-    EXPECT_FALSE(why) << why->message;
+    ASSERT_TRUE(certified) << certified.error().message;
+    // What comes back is the map itself, as the clause generator reads it.
+    EXPECT_EQ(certified.value(), completePermutations({c.map})[0]);
   } else {
-    ASSERT_TRUE(why);
-    EXPECT_EQ(why->message, c.refusal);
+    ASSERT_FALSE(certified);
+    EXPECT_EQ(certified.error().message, c.refusal);
   }
   // The check without clauses (for maps of variables in no clause) refuses
   // exactly what is no permutation respecting negation, with the same words.
-  Status permutation = checkPermutation(c.map, f.varsNum);
+  Result<Permutation> permutation = checkPermutation(c.map, f.varsNum);
   if (c.refusal == nullptr || std::string(c.refusal).starts_with("maps the clause")) {
-    EXPECT_FALSE(permutation) << permutation->message;
+    ASSERT_TRUE(permutation) << permutation.error().message;
+    EXPECT_EQ(permutation.value(), completePermutations({c.map})[0]);
   } else {
-    ASSERT_TRUE(permutation);
-    EXPECT_EQ(permutation->message, c.refusal);
+    ASSERT_FALSE(permutation);
+    EXPECT_EQ(permutation.error().message, c.refusal);
   }
 }
 
@@ -124,9 +128,9 @@ TEST(Certifies, EachGeneratorOnItsOwn) {
   std::vector<LiteralMap> gens = {swap({{1, 3}, {3, 1}, {2, 4}, {4, 2}}), swap({{1, 4}, {4, 1}}),
                                   swap({{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}})};
   Certifier certifier(f, gens);
-  EXPECT_FALSE(certifier.certify(gens[0]));
-  EXPECT_TRUE(certifier.certify(gens[1]));
-  EXPECT_FALSE(certifier.certify(gens[2]));
+  EXPECT_TRUE(certifier.certify(gens[0]));
+  EXPECT_FALSE(certifier.certify(gens[1]));
+  EXPECT_TRUE(certifier.certify(gens[2]));
 }
 
 }  // namespace

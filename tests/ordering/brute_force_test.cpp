@@ -158,7 +158,7 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
       map.pairs.insert(map.pairs.end(), {{e.var, e.image}, {-e.var, -e.image}});
     }
     Certifier certifier(f, std::span<const LiteralMap>(&map, 1));
-    EXPECT_FALSE(certifier.certify(map).has_value())
+    EXPECT_TRUE(certifier.certify(map).ok())
         << what << ": the witness of stabiliser clause " << k << " is no symmetry";
   }
   std::vector<LiteralMap> group = generators;
