@@ -12,7 +12,7 @@
 #include "engines/engine.hpp"
 #include "generators/generator_list.hpp"
 #include "reading/byte_source.hpp"
-#include "test_formulas.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {

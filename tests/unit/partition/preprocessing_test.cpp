@@ -18,8 +18,8 @@
 #include "families/rng.hpp"
 #include "families/symmetric.hpp"
 #include "families/tseitin.hpp"
-#include "symmetry_check.hpp"
-#include "test_formulas.hpp"
+#include "support/symmetry_check.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {

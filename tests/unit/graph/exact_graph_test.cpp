@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/parallel.hpp"
-#include "test_formulas.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {

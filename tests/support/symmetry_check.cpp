@@ -1,6 +1,6 @@
 // The test-side symmetry checks, written from the definition of a formula
 // symmetry alone and sharing nothing with the graph or the engines.
-#include "symmetry_check.hpp"
+#include "support/symmetry_check.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -16,7 +16,7 @@
 
 #include "engines/engine.hpp"
 #include "families/tseitin.hpp"
-#include "symmetry_check.hpp"
+#include "support/symmetry_check.hpp"
 
 namespace symbreak {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engines/engine.hpp"
-#include "symmetry_check.hpp"
-#include "test_formulas.hpp"
+#include "support/symmetry_check.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {

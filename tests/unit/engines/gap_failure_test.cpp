@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "engines/engine.hpp"
-#include "test_formulas.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {

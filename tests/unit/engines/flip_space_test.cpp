@@ -15,8 +15,8 @@
 #include "engines/engine.hpp"
 #include "partition/refinement.hpp"
 #include "families/tseitin.hpp"
-#include "symmetry_check.hpp"
-#include "test_formulas.hpp"
+#include "support/symmetry_check.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {

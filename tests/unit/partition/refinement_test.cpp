@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "../families/family_io.hpp"
+#include "families/family_io.hpp"
 #include "families/block_symmetry.hpp"
 #include "families/rng.hpp"
 #include "graph/exact_graph.hpp"
-#include "test_formulas.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {
