@@ -1,3 +1,6 @@
+// src/clauses/ turns certified generators into lex-leader clauses:
+// completion, reduction and the chained construction (this header).
+//
 // From certified generators to lex-leader clauses.
 //
 //   completePermutations  literal maps -> Permutations (unmapped literals fixed)

@@ -1,3 +1,8 @@
+// src/engines/ finds the generators of the graph's automorphism group: the
+// entry points (this header), the adapters of bliss, nauty and Traces and
+// of GAP run as a child process, the sign-flip step for structured
+// formulas, the search in a child process and nauty's kill timer.
+//
 // Finding generators of the exact graph's automorphism group with one of
 // four engines: bliss, nauty's Traces and nauty's sparse mode (linked in),
 // or GAP with the GRAPE package (run as a child process). Every engine

@@ -1,3 +1,8 @@
+// src/generators/ holds the generators in the chain's two forms (this
+// header, with their algebra), the reader of the generator list GAP prints
+// (generator_list.hpp) and certification against the formula
+// (certify.hpp).
+//
 // Generators of a formula's symmetry group, in the two forms the chain uses.
 //
 // LiteralMap: a generator as it arrives (from a generator list or from an

@@ -5,6 +5,7 @@
 // (ColouredGraph) made by the preprocessing in front of the engines.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,7 @@ struct GraphView {
 
   int32_t vertexNum() const { return static_cast<int32_t>(colours.size()); }
   std::span<const int32_t> neighboursOf(int32_t u) const {
+    assert(u >= 0 && u < vertexNum() && offsets[u] <= offsets[u + 1]);
     return neighbours.subspan(offsets[u], offsets[u + 1] - offsets[u]);
   }
 };

@@ -1,3 +1,8 @@
+// src/graph/ builds the graphs of a formula: vertiform's formula graph and
+// its GAP expression (formula_graph.hpp, gap_expression.hpp), symbreak's
+// exact graph (this header), and the coloured graph the refinement and the
+// engines read (coloured_graph.hpp).
+//
 // The exact coloured graph of a formula: its automorphisms, restricted to the
 // literal vertices, are exactly the formula's symmetries -- the literal
 // permutations that respect negation and map the clause set onto itself

@@ -1,3 +1,8 @@
+// src/ordering/ breaks in an order chosen from the symmetries: the
+// renaming to that order, matrices of interchangeable rows and their
+// check, pair structures, the column order, the stabiliser chain, and the
+// breaking that puts them together (this header).
+//
 // Lex-leader clauses in a chosen order, from certified generators: find the
 // variables indexed by pairs of a set whose permutations are symmetries
 // (pair_structure.hpp) and the matrices of interchangeable rows among the

@@ -1,3 +1,7 @@
+// src/output/ writes the results: buffered and compressed output, atomic
+// files, the Sym and SymOnly formulas (this header) and the generator
+// file.
+//
 // The result formulas: the SymOnly file (the symmetry-breaking clauses
 // alone) and the Sym file (the input's clause lines, copied as they stand,
 // followed by the symmetry-breaking clauses). Both problem lines carry the

@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -74,6 +75,7 @@ class Refiner {
     singleton_ = Bitset(static_cast<size_t>(n));
     pending_ = Bitset(static_cast<size_t>(n));
     queueAllCells();
+    assert(consistent());
   }
 
   EquitablePartition run() {
@@ -91,6 +93,7 @@ class Refiner {
         }
       }
     }
+    assert(consistent());
     // The cell bounds are not needed any more: their array takes the result.
     EquitablePartition partition;
     partition.cellOf = std::move(cells_.bounds);
@@ -138,6 +141,7 @@ class Refiner {
   bool isSingleton(int32_t v) const { return testBit(singleton_, v); }
 
   void place(int32_t v, int32_t p) {
+    assert(!isSingleton(v));
     cells_.vertices[p] = v;
     vertex(v).position = p;
   }
@@ -432,6 +436,28 @@ class Refiner {
     const size_t word = Bitset::wordOf(bit);
     return states_[rankBefore_[word] + static_cast<uint32_t>(Bitset::count(
                                            Bitset::below(~singletonAtStart_.word(word), bit)))];
+  }
+
+  // The exact phase's invariants, for assertions at its start and end (a
+  // pass over all vertices): the cells tile the positions, each vertex's
+  // record names its position and its cell's first position, the counted
+  // slots and counts are 0 between splits, and the singleton bitmap marks
+  // exactly the vertices alone in their cells.
+  [[maybe_unused]] bool consistent() {
+    const auto n = static_cast<int32_t>(cells_.vertices.size());
+    for (int32_t c = 0; c < n; c = cells_.end(c)) {
+      if (cells_.end(c) <= c || cells_.end(c) > n) return false;
+      const int32_t size = cells_.size(c);
+      if (size > 1 && cells_.counted(c) != 0) return false;
+      for (int32_t p = c; p < cells_.end(c); ++p) {
+        const int32_t v = cells_.vertices[p];
+        if (isSingleton(v) != (size == 1)) return false;
+        if (size == 1) continue;
+        const VertexState& state = vertex(v);
+        if (state.position != p || state.cell != c || state.count != 0) return false;
+      }
+    }
+    return true;
   }
 
   // What the next pending singleton's neighbours need is fetched one

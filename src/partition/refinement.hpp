@@ -1,3 +1,9 @@
+// src/partition/ is the project's own work on the exact graph in front of
+// the engines: equitable refinement (this header), the split of what it
+// leaves into components (components.hpp), their isomorphism classes
+// (component_classes.hpp), and detection class by class with a linked
+// engine (component_detection.hpp).
+//
 // Equitable colour refinement (one-dimensional Weisfeiler-Leman): the
 // coarsest partition of the vertices that is finer than the colouring and
 // equitable -- every two vertices of a cell have the same number of

@@ -1,3 +1,6 @@
+// src/proof/ writes the VeriPB proof that derives the added clauses from
+// the input (this header), with the decimal powers its weights need.
+//
 // The proof of the symmetry-breaking clauses: a VeriPB proof (pseudo-Boolean
 // proof version 1.2, with the dominance rule) that derives every clause the
 // breaking added from the input formula, checked by

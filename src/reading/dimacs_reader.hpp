@@ -1,3 +1,8 @@
+// src/reading/ turns input into formulas: byte sources over plain and
+// compressed files and streams (byte_source.hpp), the buffered reading
+// under them, and the DIMACS reader (this header) with the Formula it
+// fills (formula.hpp).
+//
 // Reads DIMACS CNF the way SAT solvers read it: comment lines ("c" in the
 // first column) anywhere, several clauses on a line or one clause over many
 // lines, lines of any length, CR as white space, a "%" line ending the

@@ -1,3 +1,7 @@
+// src/symbreak/ is the in-process chain behind the public headers (this
+// header), the C interface, symbreak's command line, its statistics and
+// the writing of its results.
+//
 // The chain's full result, for the programs and the tests: what the public
 // SymmetryBreaking (symbreak/symbreak.hpp) reports as plain values, here in
 // the library's own types -- the certified generators as literal maps, the
