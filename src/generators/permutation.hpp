@@ -66,6 +66,27 @@ inline Permutation inverse(const Permutation& p) {
   return inv;
 }
 
+// p with the literals renamed by `rename` (a bijection of literals that
+// commutes with negation): the image of rename(+v) is rename(p(+v)). When
+// rename(+v) is a negative literal -k, the entry of +k is the negated image.
+template <class Rename>
+Permutation renamed(const Permutation& p, const Rename& rename) {
+  Permutation out;
+  out.entries.reserve(p.entries.size());
+  for (const Permutation::Entry& e : p.entries) {
+    Literal k = rename(static_cast<Literal>(e.var));
+    Literal image = rename(e.image);
+    if (k < 0) {
+      k = -k;
+      image = -image;
+    }
+    out.entries.push_back({k, image});
+  }
+  std::sort(out.entries.begin(), out.entries.end(),
+            [](const auto& a, const auto& b) { return a.var < b.var; });
+  return out;
+}
+
 using PermutationTable = std::vector<Permutation>;
 
 // Variables first..last (both included). The phase shifts of variables that
