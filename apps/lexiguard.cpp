@@ -87,8 +87,8 @@ std::vector<LiteralMap> usableGenerators(GeneratorList& list, const Formula& for
     LiteralMap& g = list.generators[i];
     if (!list.malformed[i].empty()) {
       report("==> Dropped Generator " + number + ": " + list.malformed[i]);
-    } else if (Status why = certifier.certify(g)) {
-      report("==> Dropped Generator " + number + ": " + why->message);
+    } else if (Result<Permutation> checked = certifier.certify(g); !checked) {
+      report("==> Dropped Generator " + number + ": " + checked.error().message);
     } else {
       std::vector<std::pair<Literal, Literal>> moved;
       for (auto [from, to] : g.pairs) {

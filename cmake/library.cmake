@@ -8,7 +8,7 @@
 # generated version header on the include path.
 
 include(GNUInstallDirs)
-set(SYMBREAK_STEPS reading graph generators clauses ordering output proof engines symbreak)
+set(SYMBREAK_STEPS reading graph partition generators clauses ordering output proof engines symbreak)
 
 add_library(symbreak_library STATIC)
 foreach(step IN LISTS SYMBREAK_STEPS)

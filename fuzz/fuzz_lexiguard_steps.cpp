@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<LiteralMap> certified;
   for (size_t i = 0; i < list->generators.size(); ++i) {
     const LiteralMap& map = list->generators[i];
-    if (!list->malformed[i].empty() || certifier.certify(map)) continue;
+    if (!list->malformed[i].empty() || !certifier.certify(map)) continue;
     fuzzing::require(fuzzing::isSymmetry(map, formula->clauses));
     certified.push_back(map);
   }

@@ -1,3 +1,6 @@
+// src/clauses/ turns certified generators into lex-leader clauses:
+// completion, reduction and the chained construction (this header).
+//
 // From certified generators to lex-leader clauses.
 //
 //   completePermutations  literal maps -> Permutations (unmapped literals fixed)
@@ -18,8 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error.hpp"
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -64,7 +67,7 @@ std::vector<ReducedPermutation> reducePermutations(const PermutationTable& table
 // `maxPositions` > 0 compares at most that many positions per generator (a
 // prefix of the chain, implied by the whole chain). Fails only when the
 // auxiliary variables would not fit in 32 bits.
-Result<SbpClauses> generateSbpClauses(const std::vector<ReducedPermutation>& reduced,
-                                      int32_t varsNum, uint64_t maxPositions = 0);
+[[nodiscard]] Result<SbpClauses> generateSbpClauses(const std::vector<ReducedPermutation>& reduced,
+                                                    int32_t varsNum, uint64_t maxPositions = 0);
 
 }  // namespace symbreak

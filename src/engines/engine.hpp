@@ -1,3 +1,8 @@
+// src/engines/ finds the generators of the graph's automorphism group: the
+// entry points (this header), the adapters of bliss, nauty and Traces and
+// of GAP run as a child process, the sign-flip step for structured
+// formulas, the search in a child process and nauty's kill timer.
+//
 // Finding generators of the exact graph's automorphism group with one of
 // four engines: bliss, nauty's Traces and nauty's sparse mode (linked in),
 // or GAP with the GRAPE package (run as a child process). Every engine
@@ -20,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "generators/permutation.hpp"
 #include "graph/exact_graph.hpp"
-#include "reading/error.hpp"
 
 namespace symbreak {
 
@@ -64,12 +69,12 @@ struct Detection {
   std::string engineDeath;
 };
 
-Result<Detection> detectSymmetries(const ExactGraph& graph, Engine engine,
-                                   const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectSymmetries(const ExactGraph& graph, Engine engine,
+                                                 const DetectOptions& options);
 
 // The engine on the whole graph, without refinement or components: the
 // same group, found the slow way; for comparisons.
-Result<Detection> detectUnsplit(const ExactGraph& graph, Engine engine,
-                                const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectUnsplit(const ExactGraph& graph, Engine engine,
+                                              const DetectOptions& options);
 
 }  // namespace symbreak

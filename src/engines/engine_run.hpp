@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "engines/coloured_graph.hpp"
+#include "graph/coloured_graph.hpp"
 #include "engines/engine.hpp"
 #include "engines/group_size.hpp"
 

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "engines/refinement.hpp"
+#include "partition/refinement.hpp"
 #include "generators/permutation.hpp"
 #include "graph/exact_graph.hpp"
 

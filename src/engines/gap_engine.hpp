@@ -6,6 +6,7 @@
 
 namespace symbreak {
 
-Result<Detection> detectWithGap(const ExactGraph& graph, const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectWithGap(const ExactGraph& graph,
+                                              const DetectOptions& options);
 
 }  // namespace symbreak

@@ -10,7 +10,7 @@
 
 #include "generators/permutation.hpp"
 #include "graph/exact_graph.hpp"
-#include "reading/error.hpp"
+#include "base/error.hpp"
 
 namespace symbreak {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engines/coloured_graph.hpp"
+#include "graph/coloured_graph.hpp"
 #include "engines/engine_run.hpp"
 #include "nausparse.h"
 

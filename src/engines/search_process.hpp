@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "engines/engine.hpp"
 #include "engines/group_size.hpp"
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
 
 namespace symbreak {
 
@@ -59,7 +59,7 @@ struct SearchLimits {
 // Runs `body` and collects what it reports. An error the search returns is
 // returned as it is; an error starting the child falls back to running
 // `body` in this process.
-Result<SearchOutcome> runSearch(const SearchBody& body, const SearchLimits& limits);
+[[nodiscard]] Result<SearchOutcome> runSearch(const SearchBody& body, const SearchLimits& limits);
 
 // How long past a time limit of `seconds` a child is given to end by itself
 // (nauty and Traces stop at the limit and report the rest) before it is

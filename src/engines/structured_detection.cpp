@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engines/component_detection.hpp"
+#include "partition/component_detection.hpp"
 #include "engines/flip_space.hpp"
 #include "engines/group_order.hpp"
-#include "engines/refinement.hpp"
+#include "partition/refinement.hpp"
 
 namespace symbreak {
 

@@ -8,7 +8,7 @@
 namespace symbreak {
 
 // `engine`: bliss, Traces or nauty.
-Result<Detection> detectWithStructure(const ExactGraph& graph, Engine engine,
-                                      const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectWithStructure(const ExactGraph& graph, Engine engine,
+                                                    const DetectOptions& options);
 
 }  // namespace symbreak

@@ -6,7 +6,7 @@
 namespace symbreak {
 
 // `engine`: bliss, Traces or nauty.
-Result<Detection> detectWholeGraph(const ExactGraph& graph, Engine engine,
-                                   const DetectOptions& options);
+[[nodiscard]] Result<Detection> detectWholeGraph(const ExactGraph& graph, Engine engine,
+                                                 const DetectOptions& options);
 
 }  // namespace symbreak

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "graph/mix.hpp"
+#include "base/mix.hpp"
+#include "base/stamp_set.hpp"
 
 namespace symbreak {
 namespace {
@@ -107,9 +108,8 @@ struct Certifier::Index {
   uint64_t mask = 0;
   // Scratch: the distinct clauses one generator touches, each with the
   // moved literals it holds (movedLits[groupStart[g] .. groupStart[g+1])).
-  std::vector<uint32_t> seen;   // by distinct clause: the round it was last met in
-  std::vector<uint32_t> group;  // by distinct clause: its group in that round
-  uint32_t round = 0;
+  StampSet seen;                     // by distinct clause: met in this round
+  std::vector<uint32_t> group;       // by distinct clause: its group in that round
   std::vector<uint32_t> touched;     // by group: the distinct clause
   std::vector<uint64_t> groupStart;  // by group, and the end after the last
   std::vector<uint64_t> fill;
@@ -190,7 +190,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ix.occ[fill[slot]++] = d;
     }
   }
-  ix.seen.assign(ix.clause.size(), 0);
+  ix.seen.assign(ix.clause.size());
   ix.group.resize(ix.clause.size());
 }
 
@@ -258,21 +258,30 @@ Result<MovedPairs> movedPairs(const LiteralMap& map, int64_t n) {
   return pairs;
 }
 
-}  // namespace
-
-Status checkPermutation(const LiteralMap& map, int64_t varsNum) {
-  Result<MovedPairs> pairs = movedPairs(map, varsNum);
-  if (!pairs) return pairs.error();
-  return std::nullopt;
+// The permutation of the moved pairs: +v's image for every moved v.
+Permutation permutationOf(const MovedPairs& pairs) {
+  Permutation p;
+  for (auto [from, to] : pairs) {
+    if (from > 0) p.entries.push_back({from, to});
+  }
+  return p;
 }
 
-Status Certifier::certify(const LiteralMap& map) {
+}  // namespace
+
+Result<Permutation> checkPermutation(const LiteralMap& map, int64_t varsNum) {
+  Result<MovedPairs> pairs = movedPairs(map, varsNum);
+  if (!pairs) return pairs.error();
+  return permutationOf(pairs.value());
+}
+
+Result<Permutation> Certifier::certify(const LiteralMap& map) {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
   Result<MovedPairs> moved = movedPairs(map, formula_.varsNum);
   if (!moved) return moved.error();
   const MovedPairs& pairs = moved.value();
   auto image = [&](Literal lit) { return imageIn(pairs, lit); };
-  if (pairs.empty()) return std::nullopt;
+  if (pairs.empty()) return Permutation{};
 
   // The clause set onto itself. Each distinct clause touching a moved
   // variable is met with the moved literals it holds; when their images
@@ -282,10 +291,7 @@ Status Certifier::certify(const LiteralMap& map) {
   // compared in full.
   Index& ix = *index_;
   const ClauseList& clauses = formula_.clauses;
-  if (++ix.round == 0) {
-    std::fill(ix.seen.begin(), ix.seen.end(), 0);
-    ix.round = 1;
-  }
+  ix.seen.clear();
   ix.touched.clear();
   ix.groupStart.assign(1, 0);
   // Twice over the occurrences of the moved literals: counting by clause,
@@ -302,8 +308,7 @@ Status Certifier::certify(const LiteralMap& map) {
           const uint32_t d = ix.occ[k];
           if (pass == 1) {
             ix.movedLits[ix.fill[ix.group[d]]++] = lit;
-          } else if (ix.seen[d] != ix.round) {
-            ix.seen[d] = ix.round;
+          } else if (ix.seen.insert(d)) {
             ix.group[d] = static_cast<uint32_t>(ix.touched.size());
             ix.touched.push_back(d);
             ix.groupStart.push_back(1);
@@ -348,7 +353,7 @@ Status Certifier::certify(const LiteralMap& map) {
     }
   }
   if (refused >= 0) return refuse(why);
-  return std::nullopt;
+  return permutationOf(pairs);
 }
 
 }  // namespace symbreak

@@ -12,8 +12,8 @@
 #include <memory>
 #include <span>
 
+#include "base/error.hpp"
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -21,8 +21,9 @@ namespace symbreak {
 // The first half of certification, which needs no clause: `map` is a
 // function on the literals of variables 1..varsNum, a bijection on the
 // literals it moves, and commutes with negation. Enough for a map that
-// moves only variables occurring in no clause.
-Status checkPermutation(const LiteralMap& map, int64_t varsNum);
+// moves only variables occurring in no clause. Gives the map as a
+// Permutation, or an Error whose message says why it is none.
+[[nodiscard]] Result<Permutation> checkPermutation(const LiteralMap& map, int64_t varsNum);
 
 class Certifier {
  public:
@@ -31,9 +32,10 @@ class Certifier {
   Certifier(const Formula& formula, std::span<const LiteralMap> generators);
   ~Certifier();
 
-  // Nothing when `map` is a symmetry of the formula; otherwise an Error whose
-  // message says why, e.g. "does not respect negation: 1 -> 2 but -1 -> -3".
-  Status certify(const LiteralMap& map);
+  // The certified permutation when `map` is a symmetry of the formula;
+  // otherwise an Error whose message says why, e.g. "does not respect
+  // negation: 1 -> 2 but -1 -> -3".
+  [[nodiscard]] Result<Permutation> certify(const LiteralMap& map);
 
  private:
   struct Index;

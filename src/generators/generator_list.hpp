@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "generators/permutation.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
 
 namespace symbreak {
 
@@ -38,8 +38,8 @@ struct GeneratorList {
 // Fails, besides a read error, when the text holds no list: nothing that
 // reads "[" followed by "(", "," or "]" within its first megabyte (GAP's
 // "<permutation group with 9 generators>", an empty file, binary data).
-Result<GeneratorList> readGeneratorList(ByteSource& source, const std::string& name,
-                                        int32_t varsNum, const ReportSink& report);
+[[nodiscard]] Result<GeneratorList> readGeneratorList(ByteSource& source, const std::string& name,
+                                                      int32_t varsNum, const ReportSink& report);
 
 // The message for text that holds no generator list.
 inline constexpr const char* kNotAGeneratorList =

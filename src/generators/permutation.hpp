@@ -1,3 +1,8 @@
+// src/generators/ holds the generators in the chain's two forms (this
+// header, with their algebra), the reader of the generator list GAP prints
+// (generator_list.hpp) and certification against the formula
+// (certify.hpp).
+//
 // Generators of a formula's symmetry group, in the two forms the chain uses.
 //
 // LiteralMap: a generator as it arrives (from a generator list or from an
@@ -59,6 +64,27 @@ inline Permutation inverse(const Permutation& p) {
   std::sort(inv.entries.begin(), inv.entries.end(),
             [](const auto& a, const auto& b) { return a.var < b.var; });
   return inv;
+}
+
+// p with the literals renamed by `rename` (a bijection of literals that
+// commutes with negation): the image of rename(+v) is rename(p(+v)). When
+// rename(+v) is a negative literal -k, the entry of +k is the negated image.
+template <class Rename>
+Permutation renamed(const Permutation& p, const Rename& rename) {
+  Permutation out;
+  out.entries.reserve(p.entries.size());
+  for (const Permutation::Entry& e : p.entries) {
+    Literal k = rename(static_cast<Literal>(e.var));
+    Literal image = rename(e.image);
+    if (k < 0) {
+      k = -k;
+      image = -image;
+    }
+    out.entries.push_back({k, image});
+  }
+  std::sort(out.entries.begin(), out.entries.end(),
+            [](const auto& a, const auto& b) { return a.var < b.var; });
+  return out;
 }
 
 using PermutationTable = std::vector<Permutation>;

@@ -22,11 +22,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <limits>
 #include <string>
 
-#include "graph/mix.hpp"
-#include "graph/parallel.hpp"
+#include "base/mix.hpp"
+#include "base/parallel.hpp"
 
 namespace symbreak {
 namespace {
@@ -249,6 +250,30 @@ ClauseCensus takeCensus(const ClauseList& clauses, int32_t varsNum, int workers)
 
 }  // namespace
 
+namespace {
+
+// The invariants the CSR arrays promise, for the assertion at the end of the
+// build (a pass over all of them): offsets ascend from 0 to the neighbour
+// count, every neighbour is a vertex other than its own, every vertex has a
+// colour in range.
+[[maybe_unused]] bool wellFormed(const ExactGraph& graph) {
+  const std::vector<uint32_t>& offsets = graph.offsets;
+  if (offsets.size() != static_cast<size_t>(graph.vertexNum()) + 1 || offsets.front() != 0 ||
+      offsets.back() != graph.neighbours.size()) {
+    return false;
+  }
+  for (int32_t u = 0; u < graph.vertexNum(); ++u) {
+    if (offsets[u] > offsets[u + 1]) return false;
+    if (graph.colours[u] < 0 || graph.colours[u] >= graph.colourNum) return false;
+    for (int32_t v : graph.neighboursOf(u)) {
+      if (v < 0 || v >= graph.vertexNum() || v == u) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
   if (Status bad = checkLiterals(formula)) return std::move(*bad);
   const ClauseList& clauses = formula.clauses;
@@ -426,6 +451,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
     colours[pos] = colours[neg] = used ? ExactGraph::kLiteralColour : nextColour++;
   }
   graph.colourNum = nextColour;
+  assert(wellFormed(graph));
   return graph;
 }
 

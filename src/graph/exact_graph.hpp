@@ -1,3 +1,8 @@
+// src/graph/ builds the graphs of a formula: vertiform's formula graph and
+// its GAP expression (formula_graph.hpp, gap_expression.hpp), symbreak's
+// exact graph (this header), and the coloured graph the refinement and the
+// engines read (coloured_graph.hpp).
+//
 // The exact coloured graph of a formula: its automorphisms, restricted to the
 // literal vertices, are exactly the formula's symmetries -- the literal
 // permutations that respect negation and map the clause set onto itself
@@ -34,7 +39,7 @@
 #include <span>
 #include <vector>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -75,6 +80,6 @@ struct ExactGraph {
 // Fails only when the vertex count would not fit in an int32_t or the
 // neighbour entries in a uint32_t. The clauses are hashed and the lists
 // filled on `workers` threads; the graph does not depend on their number.
-Result<ExactGraph> buildExactGraph(const Formula& formula, int workers = 1);
+[[nodiscard]] Result<ExactGraph> buildExactGraph(const Formula& formula, int workers = 1);
 
 }  // namespace symbreak

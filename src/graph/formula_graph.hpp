@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -38,6 +38,6 @@ inline int32_t literalVertex(Literal lit, int32_t varsNum) {
 // Builds the graph of `formula`. Vertex numbers are 32-bit, as GAP reads
 // them back: a formula whose 2n literal vertices and clause vertices add up
 // to more than INT32_MAX is refused with an Error.
-Result<FormulaGraph> buildGraph(const Formula& formula);
+[[nodiscard]] Result<FormulaGraph> buildGraph(const Formula& formula);
 
 }  // namespace symbreak

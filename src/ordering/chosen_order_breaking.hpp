@@ -1,3 +1,8 @@
+// src/ordering/ breaks in an order chosen from the symmetries: the
+// renaming to that order, matrices of interchangeable rows and their
+// check, pair structures, the column order, the stabiliser chain, and the
+// breaking that puts them together (this header).
+//
 // Lex-leader clauses in a chosen order, from certified generators: find the
 // variables indexed by pairs of a set whose permutations are symmetries
 // (pair_structure.hpp) and the matrices of interchangeable rows among the
@@ -21,6 +26,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error.hpp"
 #include "clauses/lex_leader.hpp"
 #include "generators/permutation.hpp"
 #include "ordering/matrix_check.hpp"
@@ -28,7 +34,6 @@
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "ordering/stabiliser_chain.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -74,10 +79,8 @@ struct ChosenOrderBreaking {
 // move), which spares another pass over the formula. Fails only when the
 // auxiliary variables would not fit in 32 bits. `stabiliser`: add the
 // stabiliser chain's clauses.
-Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
-                                               const std::vector<LiteralMap>& certified,
-                                               uint64_t maxPositions,
-                                               Certifier* certifier = nullptr,
-                                               bool stabiliser = true, bool keepChains = false);
+[[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
+    const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
+    Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false);
 
 }  // namespace symbreak

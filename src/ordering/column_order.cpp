@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/stamp_set.hpp"
+
 namespace symbreak {
 namespace {
 
@@ -47,21 +49,21 @@ std::vector<uint32_t> greedyClique(const Adjacency& adj, size_t columns) {
   std::stable_sort(starts.begin(), starts.end(),
                    [&](uint32_t a, uint32_t b) { return adj[a].size() > adj[b].size(); });
   std::vector<uint32_t> best;
-  std::vector<uint64_t> inStart(n, 0);  // stamp: a neighbour of the current start
-  std::vector<uint32_t> hits(n, 0);     // clique members adjacent, for the current start
+  StampSet inStart(n);               // the neighbours of the current start
+  std::vector<uint32_t> hits(n, 0);  // clique members adjacent, for the current start
   std::vector<std::pair<uint32_t, uint32_t>> candidates;  // (degree inside, vertex)
   std::vector<uint32_t> clique, touched;
-  uint64_t work = 0, stamp = 0;
+  uint64_t work = 0;
   for (uint32_t s : starts) {
     if (work >= kWorkBudget || best.size() == columns) break;
     // A start cannot lead to a clique larger than its degree plus one.
     if (adj[s].size() + 1 <= best.size()) continue;
-    ++stamp;
-    for (uint32_t v : adj[s]) inStart[v] = stamp;
+    inStart.clear();
+    for (uint32_t v : adj[s]) inStart.insert(v);
     candidates.clear();
     for (uint32_t v : adj[s]) {
       uint32_t inside = 0;
-      for (uint32_t w : adj[v]) inside += inStart[w] == stamp;
+      for (uint32_t w : adj[v]) inside += inStart.contains(w);
       work += adj[v].size();
       candidates.emplace_back(inside, v);
     }

@@ -27,9 +27,9 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
     for (size_t r = 0; r + 1 < m.rowCount(); ++r) {
       const LiteralMap& swap = swaps[next++];
       if (!reason.empty()) continue;
-      if (Status why = certifier.certify(swap)) {
+      if (Result<Permutation> certified = certifier.certify(swap); !certified) {
         reason = "swapping rows " + std::to_string(r + 1) + " and " + std::to_string(r + 2) + " " +
-                 why->message;
+                 certified.error().message;
       }
     }
     if (reason.empty()) {
@@ -91,13 +91,13 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
     if (!tried[i]) continue;
     LiteralMatrix& m = matrices[i];
     for (size_t c = 0; c < swaps[i].size(); ++c) {
-      if (!certifier.certify(columnSwap(m, c))) {
+      if (certifier.certify(columnSwap(m, c))) {
         swaps[i][c] = 1;
         continue;
       }
       if (c + 1 < fixedColumns[i]) continue;
       for (auto& row : m.rows) row[c + 1] = -row[c + 1];
-      if (!certifier.certify(columnSwap(m, c))) {
+      if (certifier.certify(columnSwap(m, c))) {
         swaps[i][c] = 1;
       } else {
         for (auto& row : m.rows) row[c + 1] = -row[c + 1];

@@ -8,21 +8,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/union_find.hpp"
+
 namespace symbreak {
 namespace {
-
-class UnionFind {
- public:
-  explicit UnionFind(size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0); }
-  size_t find(size_t x) {
-    while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
-    return x;
-  }
-  void unite(size_t a, size_t b) { parent_[find(a)] = find(b); }
-
- private:
-  std::vector<size_t> parent_;
-};
 
 // Literal l as an index 0..2n-1.
 size_t slot(Literal l) {
@@ -242,7 +231,7 @@ std::vector<PairStructure> certifyPairStructures(const Formula& formula,
   size_t next = 0;
   for (PairStructure& s : structures) {
     bool all = true;
-    for (int32_t a = 0; a + 1 < s.vertices; ++a) all = !certifier.certify(swaps[next++]) && all;
+    for (int32_t a = 0; a + 1 < s.vertices; ++a) all = certifier.certify(swaps[next++]).ok() && all;
     if (all) kept.push_back(std::move(s));
   }
   return kept;

@@ -27,38 +27,11 @@ Literal Renaming::toOriginal(Literal lit) const {
 }
 
 Permutation Renaming::toNew(const Permutation& p) const {
-  Permutation out;
-  out.entries.reserve(p.entries.size());
-  for (const Permutation::Entry& e : p.entries) {
-    // +v is toOriginal(toNew(+v)) up to sign: new literal s*k stands for +v.
-    Literal k = toNew(static_cast<Literal>(e.var));
-    Literal image = toNew(e.image);
-    if (k < 0) {  // +k is -v, whose image is -image
-      k = -k;
-      image = -image;
-    }
-    out.entries.push_back({k, image});
-  }
-  std::sort(out.entries.begin(), out.entries.end(),
-            [](const auto& a, const auto& b) { return a.var < b.var; });
-  return out;
+  return renamed(p, [this](Literal lit) { return toNew(lit); });
 }
 
 Permutation Renaming::toOriginal(const Permutation& p) const {
-  Permutation out;
-  out.entries.reserve(p.entries.size());
-  for (const Permutation::Entry& e : p.entries) {
-    Literal v = toOriginal(static_cast<Literal>(e.var));
-    Literal image = toOriginal(e.image);
-    if (v < 0) {
-      v = -v;
-      image = -image;
-    }
-    out.entries.push_back({v, image});
-  }
-  std::sort(out.entries.begin(), out.entries.end(),
-            [](const auto& a, const auto& b) { return a.var < b.var; });
-  return out;
+  return renamed(p, [this](Literal lit) { return toOriginal(lit); });
 }
 
 ClauseList Renaming::toOriginal(const ClauseList& clauses) const {

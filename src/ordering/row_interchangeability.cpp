@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "base/stamp_set.hpp"
+
 namespace symbreak {
 namespace {
 
@@ -44,7 +46,7 @@ class Search {
     buildIndex();
     cells_.assign(n_ + 1, Cell{});
     marks_.assign(n_ + 1, 0);
-    seen_.assign(gens_.size(), 0);
+    seen_.assign(gens_.size());
     // Seeds with larger supports first: the matrix with the longest rows
     // claims its literals before smaller ones that overlap it.
     std::vector<size_t> seeds;
@@ -195,15 +197,14 @@ class Search {
           const size_t var = static_cast<size_t>(variableOf(lit));
           for (size_t k = touchStart_[var]; k < touchStart_[var + 1]; ++k) {
             const size_t g = touching_[k];
-            if (seen_[g] == passStamp_) continue;
-            seen_[g] = passStamp_;
+            if (!seen_.insert(g)) continue;
             candidates.push_back(g);
           }
         }
       }
     };
     for (size_t pass = 0; pass < kMaxPasses; ++pass) {
-      ++passStamp_;
+      seen_.clear();
       candidates.clear();
       list(0);
       bool added = false;
@@ -225,13 +226,12 @@ class Search {
     const Permutation& p = gens_[k];
     LiteralMatrix& m = out_.matrices[static_cast<size_t>(id)];
     const size_t cols = m.columnCount();
-    rowSeen_.resize(m.rowCount(), 0);
-    ++rowStamp_;
+    rowSeen_.resize(m.rowCount());
+    rowSeen_.clear();
     std::vector<int32_t> touched;
     for (const auto& e : p.entries) {
       const Cell cell = cells_[static_cast<size_t>(e.var)];
-      if (cell.matrix != id || rowSeen_[static_cast<size_t>(cell.row)] == rowStamp_) continue;
-      rowSeen_[static_cast<size_t>(cell.row)] = rowStamp_;
+      if (cell.matrix != id || !rowSeen_.insert(static_cast<size_t>(cell.row))) continue;
       touched.push_back(cell.row);
     }
     if (touched.empty()) return false;
@@ -317,10 +317,8 @@ class Search {
   std::vector<Cell> cells_;
   std::vector<uint64_t> marks_;
   uint64_t round_ = 0;
-  std::vector<uint64_t> seen_;  // by generator: the pass that listed it
-  uint64_t passStamp_ = 0;
-  std::vector<uint64_t> rowSeen_;  // by row of the matrix being grown
-  uint64_t rowStamp_ = 0;
+  StampSet seen_;     // by generator: listed in this pass
+  StampSet rowSeen_;  // by row of the matrix being grown: met by this generator
 };
 
 }  // namespace

@@ -21,8 +21,8 @@
 #include <span>
 #include <string>
 
+#include "base/error.hpp"
 #include "output/output_buffer.hpp"
-#include "reading/error.hpp"
 
 namespace symbreak {
 
@@ -30,7 +30,7 @@ class AtomicFile {
  public:
   // Creates the temporary file for `path`. The Error's message is the
   // system's reason, or says which link was refused.
-  static Result<std::unique_ptr<AtomicFile>> create(const std::string& path);
+  [[nodiscard]] static Result<std::unique_ptr<AtomicFile>> create(const std::string& path);
   ~AtomicFile();
 
   OutputBuffer& out() { return *out_; }
@@ -39,17 +39,17 @@ class AtomicFile {
   // (it is no directory): after success only the rename of commit() is
   // left, so several files can be completed before any of them replaces
   // its target.
-  Status close();
+  [[nodiscard]] Status close();
   // close() if not done yet, then renames into place. On failure the
   // temporary file is removed and the target is left untouched.
-  Status commit();
+  [[nodiscard]] Status commit();
 
   // Closes every file, then renames them all while holding a lock on each
   // of their folders (so that runs at the same time over the same names
   // leave the files of one run together) and with SIGINT, SIGTERM, SIGHUP
   // and SIGQUIT held back (so that a kill leaves no temporary name behind).
   // Stops at the first failure; the Error names its file.
-  static Status commitAll(std::span<const std::unique_ptr<AtomicFile>> files);
+  [[nodiscard]] static Status commitAll(std::span<const std::unique_ptr<AtomicFile>> files);
 
  private:
   AtomicFile(std::string path, int fd);

@@ -1,3 +1,7 @@
+// src/output/ writes the results: buffered and compressed output, atomic
+// files, the Sym and SymOnly formulas (this header) and the generator
+// file.
+//
 // The result formulas: the SymOnly file (the symmetry-breaking clauses
 // alone) and the Sym file (the input's clause lines, copied as they stand,
 // followed by the symmetry-breaking clauses). Both problem lines carry the
@@ -7,9 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error.hpp"
 #include "output/output_buffer.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -26,14 +30,15 @@ void writeSymOnly(OutputBuffer& out, const ClauseList& sbp, int32_t nextVar);
 // end; a last clause that lacked its 0 (formula.lastClauseUnterminated) gets
 // a "0" line; then the clause lines of `sbp`. The clause count is that of
 // `formula` plus that of `sbp`.
-Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, const ClauseList& sbp,
-                int32_t nextVar);
+[[nodiscard]] Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula,
+                              const ClauseList& sbp, int32_t nextVar);
 
 // Writes CNFPATH.SymOnly.cnf and CNFPATH.Sym.cnf beside the input, the
 // input's lines copied from `cnf` (the input read once more), each whole or
 // not at all: a failure leaves any earlier file of either name as it was.
 // Messages: "Fail: Cant write to NAME", "Fail: Cant read from PATH".
-Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf, const Formula& formula,
-                         const ClauseList& sbp, int32_t nextVar);
+[[nodiscard]] Status writeAugmentedCnf(const std::string& cnfPath, ByteSource& cnf,
+                                       const Formula& formula, const ClauseList& sbp,
+                                       int32_t nextVar);
 
 }  // namespace symbreak

@@ -7,26 +7,11 @@
 #include <span>
 #include <string>
 
+#include "base/union_find.hpp"
 #include "proof/decimal_powers.hpp"
 
 namespace symbreak {
 namespace {
-
-// Which symmetries share variables, by union-find over the order's variables.
-class Groups {
- public:
-  explicit Groups(int32_t vars) : parent_(static_cast<size_t>(vars) + 1) {
-    std::iota(parent_.begin(), parent_.end(), 0);
-  }
-  int32_t find(int32_t v) {
-    while (parent_[v] != v) v = parent_[v] = parent_[parent_[v]];
-    return v;
-  }
-  void join(int32_t a, int32_t b) { parent_[find(a)] = find(b); }
-
- private:
-  std::vector<int32_t> parent_;
-};
 
 struct Group {
   std::vector<int32_t> vars;   // order variables, ascending: rank 0 first
@@ -334,13 +319,15 @@ Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses, int3
                      " of the added clauses (no symmetry chain justifies them)"};
   }
   const int32_t placed = order.placedCount();
-  Groups union_find(placed);
+  // Which symmetries share variables, by union-find over the order's
+  // variables.
+  UnionFind<int32_t> union_find(static_cast<size_t>(placed) + 1);
   for (const BrokenSymmetry& c : chains) {
     for (const Permutation::Entry& e : c.symmetry.entries) {
       if (e.var < 1 || e.var > placed || variableOf(e.image) > placed) {
         return Error{"", 0, "proof: a symmetry moves a literal outside the order"};
       }
-      union_find.join(e.var, c.symmetry.entries[0].var);
+      union_find.unite(e.var, c.symmetry.entries[0].var);
     }
   }
   std::vector<Group> groups;

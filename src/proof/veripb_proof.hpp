@@ -1,3 +1,6 @@
+// src/proof/ writes the VeriPB proof that derives the added clauses from
+// the input (this header), with the decimal powers its weights need.
+//
 // The proof of the symmetry-breaking clauses: a VeriPB proof (pseudo-Boolean
 // proof version 1.2, with the dominance rule) that derives every clause the
 // breaking added from the input formula, checked by
@@ -35,10 +38,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error.hpp"
 #include "clauses/lex_leader.hpp"
 #include "ordering/renaming.hpp"
 #include "output/output_buffer.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -59,9 +62,10 @@ struct ProofStats {
 // before anything is written, when an added clause belongs to no chain (a
 // kind of clause the proof does not know) or a group's order would be longer
 // than kMaxProofOrderLiterals.
-Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses, int32_t varsNum,
-                                    const SbpClauses& sbp, const Renaming& order,
-                                    const std::vector<BrokenSymmetry>& chains,
-                                    uint64_t maxPositions);
+[[nodiscard]] Result<ProofStats> writeVeriPbProof(OutputBuffer& out, size_t inputClauses,
+                                                  int32_t varsNum, const SbpClauses& sbp,
+                                                  const Renaming& order,
+                                                  const std::vector<BrokenSymmetry>& chains,
+                                                  uint64_t maxPositions);
 
 }  // namespace symbreak

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 
 namespace symbreak {
 
@@ -23,7 +23,7 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Fills up to `capacity` bytes; 0 at the end of the input. A failure is
   // returned as an Error without a line number.
-  virtual Result<size_t> read(char* buffer, size_t capacity) = 0;
+  [[nodiscard]] virtual Result<size_t> read(char* buffer, size_t capacity) = 0;
   // Size in bytes when it is known in advance (a plain regular file), else 0.
   virtual size_t sizeHint() const { return 0; }
 };
@@ -40,11 +40,12 @@ class InputFile : public ByteSource {
   // Opens `path`, "-" meaning standard input. With `keepStream` false a
   // stream is not copied and cannot be read again. The error message is the
   // system's reason (strerror); callers put it into their own wording.
-  static Result<std::unique_ptr<InputFile>> open(const std::string& path, bool keepStream = true);
+  [[nodiscard]] static Result<std::unique_ptr<InputFile>> open(const std::string& path,
+                                                               bool keepStream = true);
   ~InputFile() override;
 
   // The decoded bytes, for the one reading.
-  Result<size_t> read(char* buffer, size_t capacity) override;
+  [[nodiscard]] Result<size_t> read(char* buffer, size_t capacity) override;
   size_t sizeHint() const override;
 
   // The path as given, or "<stdin>" for "-": the name for messages.
@@ -52,7 +53,7 @@ class InputFile : public ByteSource {
   bool isStream() const { return stream_; }
   // The decoded bytes once more from the start. A stream not read to its end
   // yet is read to its end first (into the copy).
-  Result<std::unique_ptr<ByteSource>> reread();
+  [[nodiscard]] Result<std::unique_ptr<ByteSource>> reread();
 
  private:
   explicit InputFile(std::string path);
@@ -69,7 +70,7 @@ class InputFile : public ByteSource {
 
 // Opens `path` ("-": standard input) for one reading. The error message is
 // the system's reason (strerror); callers put it into their own wording.
-Result<std::unique_ptr<ByteSource>> openByteSource(const std::string& path);
+[[nodiscard]] Result<std::unique_ptr<ByteSource>> openByteSource(const std::string& path);
 
 // A source that yields the bytes of `text` (copied).
 std::unique_ptr<ByteSource> stringSource(std::string_view text);

@@ -1,3 +1,8 @@
+// src/reading/ turns input into formulas: byte sources over plain and
+// compressed files and streams (byte_source.hpp), the buffered reading
+// under them, and the DIMACS reader (this header) with the Formula it
+// fills (formula.hpp).
+//
 // Reads DIMACS CNF the way SAT solvers read it: comment lines ("c" in the
 // first column) anywhere, several clauses on a line or one clause over many
 // lines, lines of any length, CR as white space, a "%" line ending the
@@ -8,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "base/error.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -21,10 +26,10 @@ inline constexpr const char* kClauseBeforeProblemLine = "clause before the probl
 inline constexpr const char* kNegativeVariableCount = "negative variable count";
 
 // Reads the whole formula from `source`; `name` appears in messages.
-Result<Formula> readClauses(ByteSource& source, const std::string& name);
+[[nodiscard]] Result<Formula> readClauses(ByteSource& source, const std::string& name);
 
 // Opens `path` (plain or compressed) and reads it. An open failure comes
 // back as an Error with line 0 and the system's reason as its message.
-Result<Formula> readClauses(const std::string& path);
+[[nodiscard]] Result<Formula> readClauses(const std::string& path);
 
 }  // namespace symbreak

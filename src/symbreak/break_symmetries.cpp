@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/parallel.hpp"
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
-#include "graph/parallel.hpp"
 #include "symbreak/breaking.hpp"
 #include "symbreak/unused_variables.hpp"
 
@@ -64,8 +64,8 @@ std::string reasonInOriginal(const Compaction& compaction, const LiteralMap& g) 
     original.clauses.closeClause();
   }
   Certifier certifier(original, one);
-  Status why = certifier.certify(back);
-  return why ? why->message : "refused in the renumbered formula";
+  Result<Permutation> certified = certifier.certify(back);
+  return certified ? "refused in the renumbered formula" : certified.error().message;
 }
 
 int64_t unusedCount(const std::vector<VariableRange>& ranges) {
@@ -148,17 +148,21 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
   Certifier certifier(formula, certifiedAgainstClauses);
   certifiedAgainstClauses = {};
   std::vector<LiteralMap> toBreak;  // in the chosen order: those touching clauses
+  PermutationTable table;           // in the natural order: all that were certified
   for (size_t i = 0; i < detection.generators.size(); ++i) {
     LiteralMap& g = detection.generators[i];
-    if (Status why = touching[i] ? certifier.certify(g) : checkPermutation(g, formula.varsNum)) {
-      b.dropped.push_back({i, compaction ? reasonInOriginal(*compaction, g) : why->message});
+    Result<Permutation> certified =
+        touching[i] ? certifier.certify(g) : checkPermutation(g, formula.varsNum);
+    if (!certified) {
+      b.dropped.push_back(
+          {i, compaction ? reasonInOriginal(*compaction, g) : certified.error().message});
       continue;
     }
+    if (options.order == Order::Natural) table.push_back(std::move(certified.value()));
     if (touching[i] && options.order != Order::Natural) toBreak.push_back(g);
     b.generators.push_back(std::move(g));
   }
   if (options.order == Order::Natural) {
-    const PermutationTable table = completePermutations(b.generators);
     Result<SbpClauses> sbp =
         generateSbpClauses(reducePermutations(table), formula.varsNum, options.maxPositions);
     if (!sbp) return sbp.error();

@@ -1,3 +1,7 @@
+// src/symbreak/ is the in-process chain behind the public headers (this
+// header), the C interface, symbreak's command line, its statistics and
+// the writing of its results.
+//
 // The chain's full result, for the programs and the tests: what the public
 // SymmetryBreaking (symbreak/symbreak.hpp) reports as plain values, here in
 // the library's own types -- the certified generators as literal maps, the
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.hpp"
 #include "clauses/lex_leader.hpp"
 #include "engines/engine.hpp"
 #include "generators/permutation.hpp"
@@ -19,7 +24,6 @@
 #include "output/augmented_cnf.hpp"
 #include "output/generator_file.hpp"
 #include "reading/dimacs_reader.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 #include "symbreak/symbreak.hpp"
 
@@ -83,7 +87,7 @@ struct Breaking {
 // Graph, detection, certification and clause generation for `formula`;
 // the failures and costs of the public breakSymmetries(). `keepChains`
 // keeps Breaking::proofOrder and chains.
-Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
-                                 bool keepChains = false);
+[[nodiscard]] Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
+                                               bool keepChains = false);
 
 }  // namespace symbreak

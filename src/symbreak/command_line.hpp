@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "reading/error.hpp"
+#include "base/error.hpp"
 #include "symbreak/symbreak.hpp"
 
 namespace symbreak {
@@ -32,7 +32,7 @@ struct CommandLine {
 };
 
 // `args` without the program name.
-Result<CommandLine> parseCommandLine(std::span<const char* const> args);
+[[nodiscard]] Result<CommandLine> parseCommandLine(std::span<const char* const> args);
 
 // The whole usage text; its option lines come from the option table.
 std::string usageText();
@@ -40,7 +40,7 @@ std::string usageText();
 // Checks what the parser cannot see: an input that is a stream (standard
 // input, a pipe, a device) has no folder to write beside, so it needs -o,
 // --stdout or --detect-only. The Error is a usage error.
-Status checkInputKind(const CommandLine& cl, bool inputIsStream);
+[[nodiscard]] Status checkInputKind(const CommandLine& cl, bool inputIsStream);
 
 // The warning for an input named like one of symbreak's own outputs, if it
 // is (a user may mean it, so the run goes on).

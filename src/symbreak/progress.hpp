@@ -25,7 +25,7 @@ class ProgressLine {
 class ProgressSource : public ByteSource {
  public:
   ProgressSource(ByteSource& inner, ProgressLine& line);
-  Result<size_t> read(char* buffer, size_t capacity) override;
+  [[nodiscard]] Result<size_t> read(char* buffer, size_t capacity) override;
   size_t sizeHint() const override { return inner_.sizeHint(); }
 
  private:

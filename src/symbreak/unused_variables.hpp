@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/error.hpp"
 #include "generators/permutation.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
@@ -35,6 +35,7 @@ std::optional<Compaction> compactVariables(const Formula& formula);
 // Variables of renamed clauses back to the formula's: those up to m to
 // their originals, the auxiliary ones above m to the same distance above
 // the declared count. Fails when those no longer fit in 32 bits.
-Result<int32_t> restoreClauses(const Compaction& compaction, ClauseList& clauses, int32_t nextVar);
+[[nodiscard]] Result<int32_t> restoreClauses(const Compaction& compaction, ClauseList& clauses,
+                                             int32_t nextVar);
 
 }  // namespace symbreak

@@ -9,9 +9,9 @@
 // name again. With --proof also the proof of the added clauses.
 #pragma once
 
+#include "base/error.hpp"
 #include "proof/veripb_proof.hpp"
 #include "reading/byte_source.hpp"
-#include "reading/error.hpp"
 #include "reading/formula.hpp"
 #include "symbreak/breaking.hpp"
 #include "symbreak/command_line.hpp"
@@ -19,12 +19,12 @@
 namespace symbreak {
 
 // `proof` receives the proof's size when cl.proof names one.
-Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
-                    const Breaking& breaking, ProofStats* proof = nullptr);
+[[nodiscard]] Status writeResults(const CommandLine& cl, InputFile& input, const Formula& formula,
+                                  const Breaking& breaking, ProofStats* proof = nullptr);
 
 // Refuses, before anything is read or written, a run whose results would
 // overwrite its input or one another (-o f.cnf f.cnf, --sym-only x -o x).
-Status checkOutputNames(const CommandLine& cl);
+[[nodiscard]] Status checkOutputNames(const CommandLine& cl);
 
 // "c key: value" lines for standard error; `proof` when one was written.
 std::string statisticsText(const Formula& formula, const Breaking& breaking, double readSeconds,

@@ -133,8 +133,9 @@ void checkEngine(const std::string& cnf, const Formula& input, const CaseFormula
   Certifier certifier(input, list->generators);
   std::vector<LiteralMap> certified;
   for (size_t i = 0; i < list->generators.size(); ++i) {
-    if (Status why = certifier.certify(list->generators[i])) {
-      verdict.fault(where2, "generator " + std::to_string(i + 1) + " refused: " + why->message);
+    if (Result<Permutation> checked = certifier.certify(list->generators[i]); !checked) {
+      verdict.fault(where2,
+                    "generator " + std::to_string(i + 1) + " refused: " + checked.error().message);
     } else {
       certified.push_back(list->generators[i]);
     }

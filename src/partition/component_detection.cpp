@@ -1,0 +1,155 @@
+// The automorphism group of the exact graph from its pieces. After the
+// refinement every automorphism fixes the singleton cells and permutes the
+// remaining components, mapping each onto an isomorphic one with the same
+// cells; so with classes of k_i isomorphic components whose own groups are
+// A_i, the group is the product of the wreath products A_i wr S_(k_i), of
+// order prod |A_i|^k_i * k_i!. Its generators: the engine's generators of
+// each class representative, carried over to every member of the class by
+// the isomorphisms from the canonical forms, and the swaps of consecutive
+// members. Each generator is kept sparse: only the literals it moves.
+//
+// The searches run in a child process (search_process.hpp) whenever some
+// component needs one: the child classifies the components, runs the
+// engine on each class representative and streams every generator as it is
+// found, carried over to the members; the parent kills it shortly after the
+// time limit, whatever the engine is doing. Inside the child, nauty and
+// Traces also stop at the limit by their kill request, and no further search
+// starts once it has passed, so a child usually ends by itself with the
+// component swaps reported (they need no search).
+#include "partition/component_detection.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "engines/engine_run.hpp"
+#include "engines/generator_collector.hpp"
+#include "engines/group_order.hpp"
+#include "engines/nauty_kill_timer.hpp"
+#include "engines/search_process.hpp"
+#include "partition/component_classes.hpp"
+#include "partition/components.hpp"
+#include "partition/refinement.hpp"
+
+namespace symbreak {
+namespace {
+
+using LocalPermutation = std::vector<std::pair<int32_t, int32_t>>;  // (u, image), moved only
+
+// The whole graph's vertex of member i's counterpart of representative vertex u.
+int32_t memberVertex(const std::vector<Component>& components, const ComponentClass& cls, size_t i,
+                     int32_t u) {
+  const Component& member = components[cls.members[i]];
+  return member.vertices[i == 0 ? u : cls.fromRepresentative[i][u]];
+}
+
+}  // namespace
+
+Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
+                                     const DetectOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  const EquitablePartition partition =
+      refineEquitably(viewOf(graph), kDefaultHashRounds, options.threads);
+  DetectOptions rest = options;
+  if (options.timeLimitSeconds > 0) {
+    rest.timeLimitSeconds = std::max(
+        1e-9, options.timeLimitSeconds -
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return detectOnPartition(graph, partition, engine, rest);
+}
+
+Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePartition& partition,
+                                    Engine engine, const DetectOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<Component> components = componentsOutsideSingletons(viewOf(graph), partition);
+  const std::string name(engineName(engine));
+  const double limit = options.timeLimitSeconds;
+  const auto secondsLeft = [&] {
+    return limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+
+  const SearchBody body = [&](SearchSink& out, bool& complete) -> Status {
+    const std::vector<ComponentClass> classes = classifyComponents(components);
+    GeneratorCollector sink(graph, name);
+    const auto forward = [&] {
+      for (const LiteralMap& map : sink.take()) out.generator(map);
+    };
+    GroupOrder order;
+    bool stopped = false;
+    const auto limitPassed = [&] { return limit > 0 && secondsLeft() <= 0; };
+    NautyKillTimer timer(engine != Engine::Bliss, limit <= 0 ? 0 : std::max(secondsLeft(), 1e-9),
+                         !out.inChild());
+
+    std::vector<LocalPermutation> found;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    const auto carry = [&](const ComponentClass& cls, size_t i, const LocalPermutation& p) {
+      pairs.clear();
+      for (auto [u, image] : p) {
+        pairs.emplace_back(memberVertex(components, cls, i, u),
+                           memberVertex(components, cls, i, image));
+      }
+      sink.addPairs(pairs);
+    };
+    for (const ComponentClass& cls : classes) {
+      const Component& representative = components[cls.members[0]];
+      const size_t k = cls.members.size();
+      found.clear();
+      if (!representative.discrete() && !stopped && limitPassed()) stopped = true;
+      if (!representative.discrete() && !stopped) {
+        // The first member's generators leave as they are found.
+        const AutomorphismHook hook = [&](const int32_t* perm) {
+          LocalPermutation& p = found.emplace_back();
+          for (int32_t u = 0; u < representative.graph.vertexNum(); ++u) {
+            if (perm[u] != u) p.emplace_back(u, perm[u]);
+          }
+          carry(cls, 0, p);
+          forward();
+        };
+        EngineRun run = runEngine(engine, representative.graph.view(), hook);
+        if (run.errstatus != 0) {
+          if (!timer.fired()) {
+            return Error{"", 0,
+                         name + " failed with error status " + std::to_string(run.errstatus)};
+          }
+          stopped = true;
+        }
+        for (size_t i = 0; i < k; ++i) order.multiply(run.size);
+      } else if (!representative.discrete()) {
+        stopped = true;
+      }
+      for (size_t i = 1; i < k; ++i) {
+        for (const LocalPermutation& p : found) carry(cls, i, p);
+      }
+      for (size_t i = 0; i + 1 < k; ++i) {
+        pairs.clear();
+        for (int32_t u = 0; u < representative.graph.vertexNum(); ++u) {
+          const int32_t a = memberVertex(components, cls, i, u);
+          const int32_t b = memberVertex(components, cls, i + 1, u);
+          pairs.emplace_back(a, b);
+          pairs.emplace_back(b, a);
+        }
+        sink.addPairs(pairs);
+        order.multiply(static_cast<uint64_t>(i + 2));
+      }
+      if (sink.failure()) return *sink.failure();
+      forward();
+      out.groupSize(order.size());
+    }
+    timer.stop();
+    complete = !stopped;
+    return {};
+  };
+
+  // Without a component to search, nothing can take long or crash.
+  SearchLimits limits;
+  limits.inChild =
+      options.searchInChild && std::any_of(components.begin(), components.end(),
+                                           [](const Component& c) { return !c.discrete(); });
+  if (limit > 0) limits.killAfterSeconds = std::max(secondsLeft(), 0.0) + killGrace(limit);
+  Result<SearchOutcome> outcome = runSearch(body, limits);
+  if (!outcome) return outcome.error();
+  return detectionOf(std::move(outcome.value()));
+}
+
+}  // namespace symbreak

@@ -1,0 +1,65 @@
+// Components outside the singleton cells, found by one breadth-first search
+// over the vertices in larger cells; the local graphs are then copied out
+// component by component.
+#include "partition/components.hpp"
+
+#include <algorithm>
+
+#include "base/mix.hpp"
+
+namespace symbreak {
+
+std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
+                                                   const EquitablePartition& partition) {
+  const int32_t n = graph.vertexNum();
+  // local[v]: v's number inside its component once found; -1 for a
+  // singleton, -2 for a vertex not reached yet.
+  std::vector<int32_t> local(n);
+  for (int32_t v = 0; v < n; ++v) local[v] = partition.alone(v) ? -1 : -2;
+
+  std::vector<Component> components;
+  std::vector<int32_t> queue;
+  std::vector<int32_t> cellRank;
+  for (int32_t start = 0; start < n; ++start) {
+    if (local[start] != -2) continue;
+    Component& c = components.emplace_back();
+    queue.assign(1, start);
+    local[start] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      for (int32_t w : graph.neighboursOf(queue[head])) {
+        if (local[w] != -2) continue;
+        local[w] = 0;
+        queue.push_back(w);
+      }
+    }
+    std::sort(queue.begin(), queue.end());
+    c.vertices = queue;
+    for (size_t i = 0; i < queue.size(); ++i) local[queue[i]] = static_cast<int32_t>(i);
+
+    for (int32_t v : c.vertices) c.cells.push_back(partition.cellOf[v]);
+    uint64_t hash = 0;
+    for (int32_t cell : c.cells) hash += mix(static_cast<uint64_t>(cell) + 1);
+    std::sort(c.cells.begin(), c.cells.end());
+    c.cells.erase(std::unique(c.cells.begin(), c.cells.end()), c.cells.end());
+
+    ColouredGraph& g = c.graph;
+    g.colourNum = static_cast<int32_t>(c.cells.size());
+    g.colours.reserve(c.vertices.size());
+    g.offsets.reserve(c.vertices.size() + 1);
+    for (int32_t v : c.vertices) {
+      const auto at = std::lower_bound(c.cells.begin(), c.cells.end(), partition.cellOf[v]);
+      g.colours.push_back(static_cast<int32_t>(at - c.cells.begin()));
+      for (int32_t w : graph.neighboursOf(v)) {
+        if (local[w] >= 0) g.neighbours.push_back(local[w]);
+      }
+      g.offsets.push_back(static_cast<uint32_t>(g.neighbours.size()));
+    }
+    c.invariant = mix(hash ^ mix(c.vertices.size()) ^ mix(g.neighbours.size() << 1));
+    // Local numbers are only needed while this component is copied out;
+    // the vertices stay marked as found.
+    for (int32_t v : c.vertices) local[v] = -3;
+  }
+  return components;
+}
+
+}  // namespace symbreak

@@ -1,0 +1,37 @@
+// What is left of a graph for the engines once the equitable partition is
+// known: the vertices in cells of two or more, split into the connected
+// components of the graph they induce. A vertex alone in its cell is fixed
+// by every automorphism, and in an equitable partition all vertices of a
+// cell have the same neighbours among those fixed vertices, so leaving them
+// out loses nothing: the automorphisms are exactly the permutations of the
+// remaining vertices that keep every cell and every remaining edge.
+//
+// Each component comes as a coloured graph of its own, numbered 0.. in the
+// order of its vertices, coloured by the ranks of the cells it meets, so two
+// components that meet the same cells get the same colours for them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graph/coloured_graph.hpp"
+#include "partition/refinement.hpp"
+
+namespace symbreak {
+
+struct Component {
+  std::vector<int32_t> vertices;  // the whole graph's vertex of each local vertex, ascending
+  std::vector<int32_t> cells;     // the cell of each local colour, ascending
+  ColouredGraph graph;
+  // Equal for components that an automorphism may swap: the size, the edge
+  // count and a hash of the cells met, with multiplicity.
+  uint64_t invariant = 0;
+
+  // Every vertex in a colour of its own: only the identity keeps them.
+  bool discrete() const { return cells.size() == vertices.size(); }
+};
+
+std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
+                                                   const EquitablePartition& partition);
+
+}  // namespace symbreak

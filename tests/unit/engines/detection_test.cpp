@@ -1,0 +1,163 @@
+// Every engine on a table of formulas: the group order each reports must be
+// the one counted independently (by backtracking over all signed variable
+// permutations, or by hand where noted), every generator must be a symmetry
+// of the formula, and the generators must generate a group of that order.
+// The GAP cases run as concurrent child processes in one test, since GAP
+// takes about a second to start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "engines/engine.hpp"
+#include "support/symmetry_check.hpp"
+#include "support/test_formulas.hpp"
+
+namespace symbreak {
+namespace {
+
+using testing_support::formulaFrom;
+using testing_support::FormulaSymmetries;
+using testing_support::generatedOrder;
+
+struct GroupCase {
+  const char* name;
+  const char* source;  // DIMACS text, or "@fixture"
+  uint64_t order;      // confirmed by the backtracking count up to 12 variables
+};
+
+const GroupCase kCases[] = {
+    {"pigeonhole_4_3", "@pigeonhole_4_3.cnf", 144},                  // 4! * 3!
+    {"clique_colouring_4_3_2", "@clique_colouring_4_3_2.cnf", 288},  // 4! * 3! * 2!
+    // x1+x2+x3 = 1 and x3+x4+x5 = 0 (mod 2): permute within each end block,
+    // swap the blocks (with signs fixing the parities), flip an even number
+    // of signs in each equation: 8 * 8.
+    {"parity_chain",
+     "p cnf 5 8\n1 2 3 0\n1 -2 -3 0\n-1 2 -3 0\n-1 -2 3 0\n"
+     "-3 4 5 0\n-3 -4 -5 0\n3 4 -5 0\n3 -4 5 0\n",
+     64},
+    // Rotations, and reversal combined with negation: 6, not 12.
+    {"implication_cycle", "p cnf 3 3\n-1 2 0\n-2 3 0\n-3 1 0\n", 6},
+    // Variable 4 occurs only negatively next to the interchangeable 1, 2, 3.
+    {"one_polarity_in_block", "p cnf 4 4\n1 2 -4 0\n2 3 -4 0\n1 3 -4 0\n-1 -2 -3 0\n", 6},
+    {"one_polarity_alone", "p cnf 3 2\n1 -3 0\n2 -3 0\n", 2},
+    {"duplicates_and_tautologies", "p cnf 3 5\n1 1 2 0\n2 1 0\n1 -1 0\n2 -2 0\n-3 3 3 0\n", 4},
+    {"no_clauses", "p cnf 3 0\n", 8},
+    {"unit_clause", "p cnf 2 1\n1 0\n", 2},
+    {"empty_clause", "p cnf 1 1\n0\n", 2},
+    {"no_variables", "p cnf 0 0\n", 1},
+};
+
+void expectDetection(const GroupCase& c, const Formula& f, const Detection& d, const char* engine) {
+  SCOPED_TRACE(std::string(engine) + " on " + c.name);
+  EXPECT_TRUE(d.complete);
+  EXPECT_EQ(d.groupSize, std::to_string(c.order));
+  EXPECT_NEAR(d.log10GroupSize, std::log10(static_cast<double>(c.order)), 1e-9);
+  const FormulaSymmetries symmetries(f);
+  for (const LiteralMap& g : d.generators) EXPECT_EQ(symmetries.fault(g), "");
+  EXPECT_EQ(generatedOrder(d.generators, f.varsNum, c.order + 1), c.order);
+}
+
+class EngineGroupOrder : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(EngineGroupOrder, CountedIndependently) {
+  const Formula f = formulaFrom(GetParam().source);
+  if (f.varsNum > 12) GTEST_SKIP() << "too many variables to count by backtracking";
+  EXPECT_EQ(FormulaSymmetries(f).count(), GetParam().order);
+}
+
+TEST_P(EngineGroupOrder, LinkedEngines) {
+  const GroupCase& c = GetParam();
+  const Formula f = formulaFrom(c.source);
+  Result<ExactGraph> graph = buildExactGraph(f);
+  ASSERT_TRUE(graph.ok()) << graph.error().text();
+  const ExactGraph before = graph.value();
+  for (Engine engine : {Engine::Traces, Engine::Bliss, Engine::Nauty}) {
+    // With the refinement and component split in front, and without.
+    for (auto detect : {detectSymmetries, detectUnsplit}) {
+      Result<Detection> d = detect(graph.value(), engine, {});
+      ASSERT_TRUE(d.ok()) << d.error().text();
+      expectDetection(c, f, d.value(), engineName(engine).data());
+      // nauty and Traces read the graph's arrays in place: they must not write.
+      EXPECT_EQ(graph->offsets, before.offsets);
+      EXPECT_EQ(graph->neighbours, before.neighbours);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(engine, EngineGroupOrder, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineGap, WholeTableInParallel) {
+  std::vector<Formula> formulas;
+  std::vector<ExactGraph> graphs;
+  for (const GroupCase& c : kCases) {
+    formulas.push_back(formulaFrom(c.source));
+    Result<ExactGraph> g = buildExactGraph(formulas.back());
+    ASSERT_TRUE(g.ok());
+    graphs.push_back(std::move(g.value()));
+  }
+  std::vector<std::future<Result<Detection>>> runs;
+  for (const ExactGraph& g : graphs) {
+    runs.push_back(std::async(std::launch::async,
+                              [&g] { return detectSymmetries(g, Engine::Gap, DetectOptions{}); }));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Result<Detection> d = runs[i].get();
+    ASSERT_TRUE(d.ok()) << kCases[i].name << ": " << d.error().text();
+    expectDetection(kCases[i], formulas[i], d.value(), "gap");
+  }
+}
+
+TEST(EngineNames, RoundTrip) {
+  for (Engine e : {Engine::Traces, Engine::Bliss, Engine::Nauty, Engine::Gap}) {
+    EXPECT_EQ(parseEngine(engineName(e)), e);
+  }
+  EXPECT_FALSE(parseEngine("saucy").has_value());
+}
+
+// Large groups: the exact order where it fits, the rounded form beyond.
+TEST(EngineGroupSizeText, PigeonholeOrders) {
+  const struct {
+    int holes;
+    const char* exact;  // (holes+1)! * holes!
+    const char* rounded;
+  } cases[] = {{8, "14631321600", nullptr}, {20, nullptr, "1.24e38"}};
+  for (const auto& c : cases) {
+    const Formula f = testing_support::pigeonhole(c.holes + 1, c.holes);
+    Result<ExactGraph> g = buildExactGraph(f);
+    ASSERT_TRUE(g.ok());
+    const FormulaSymmetries symmetries(f);
+    for (Engine engine : {Engine::Traces, Engine::Bliss, Engine::Nauty}) {
+      SCOPED_TRACE(engineName(engine));
+      Result<Detection> d = detectSymmetries(g.value(), engine, {});
+      ASSERT_TRUE(d.ok());
+      EXPECT_EQ(d->groupSize, c.exact != nullptr ? c.exact : c.rounded);
+      for (const LiteralMap& m : d->generators) EXPECT_EQ(symmetries.fault(m), "");
+    }
+  }
+}
+
+// nauty polls its kill request often, so a short limit on a search that
+// takes seconds (pigeonhole 121/120: about 4 s) stops it with genuine
+// generators. Traces polls it rarely and may still finish.
+TEST(EngineTimeLimit, StopsNautyWithGenuineGenerators) {
+  const Formula f = testing_support::pigeonhole(121, 120);
+  Result<ExactGraph> g = buildExactGraph(f);
+  ASSERT_TRUE(g.ok());
+  DetectOptions limited;
+  limited.timeLimitSeconds = 0.2;
+  Result<Detection> d = detectSymmetries(g.value(), Engine::Nauty, limited);
+  ASSERT_TRUE(d.ok()) << d.error().text();
+  EXPECT_FALSE(d->complete);
+  EXPECT_LT(d->log10GroupSize, 399.0);  // the full group has order 121! * 120!
+  const FormulaSymmetries symmetries(f);
+  for (const LiteralMap& m : d->generators) EXPECT_EQ(symmetries.fault(m), "");
+}
+
+}  // namespace
+}  // namespace symbreak

@@ -1,0 +1,137 @@
+// Certification keeps exactly the generators that are symmetries of the
+// formula, and says why it refuses the others.
+#include "generators/certify.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clauses/lex_leader.hpp"
+#include "reading/dimacs_reader.hpp"
+
+namespace symbreak {
+namespace {
+
+Formula formulaOf(const std::string& text) {
+  auto source = stringSource(text);
+  Result<Formula> f = readClauses(*source, "f.cnf");
+  EXPECT_TRUE(f.ok());
+  return std::move(f.value());
+}
+
+struct CertifyCase {
+  const char* name;
+  const char* cnf;
+  LiteralMap map;
+  const char* refusal;  // nullptr: certified
+};
+void PrintTo(const CertifyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Certifies : public testing::TestWithParam<CertifyCase> {};
+
+TEST_P(Certifies, KeepsSymmetriesOnly) {
+  const CertifyCase& c = GetParam();
+  Formula f = formulaOf(c.cnf);
+  std::vector<LiteralMap> all = {c.map};
+  Certifier certifier(f, all);
+  Result<Permutation> certified = certifier.certify(c.map);
+  if (c.refusal == nullptr) {
+    ASSERT_TRUE(certified) << certified.error().message;
+    // What comes back is the map itself, as the clause generator reads it.
+    EXPECT_EQ(certified.value(), completePermutations({c.map})[0]);
+  } else {
+    ASSERT_FALSE(certified);
+    EXPECT_EQ(certified.error().message, c.refusal);
+  }
+  // The check without clauses (for maps of variables in no clause) refuses
+  // exactly what is no permutation respecting negation, with the same words.
+  Result<Permutation> permutation = checkPermutation(c.map, f.varsNum);
+  if (c.refusal == nullptr || std::string(c.refusal).starts_with("maps the clause")) {
+    ASSERT_TRUE(permutation) << permutation.error().message;
+    EXPECT_EQ(permutation.value(), completePermutations({c.map})[0]);
+  } else {
+    ASSERT_FALSE(permutation);
+    EXPECT_EQ(permutation.error().message, c.refusal);
+  }
+}
+
+const char* kCycle = "p cnf 3 3\n-1 2 0\n-2 3 0\n-3 1 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Certifies,
+    testing::Values(
+        // The implication cycle's graph automorphism (2,3)(4,6) swaps a
+        // variable's literal with another variable's negation.
+        CertifyCase{"graph_automorphism_that_breaks_negation", kCycle,
+                    LiteralMap{{{2, 3}, {3, 2}, {-1, -3}, {-3, -1}}},
+                    "does not respect negation: -3 -> -1 but 3 -> 2"},
+        CertifyCase{"rotation_of_the_cycle", kCycle,
+                    LiteralMap{{{1, 2}, {2, 3}, {3, 1}, {-1, -2}, {-2, -3}, {-3, -1}}}, nullptr},
+        CertifyCase{"reversal_with_negation", kCycle,
+                    LiteralMap{{{1, -1}, {-1, 1}, {2, -3}, {-3, 2}, {3, -2}, {-2, 3}}}, nullptr},
+        CertifyCase{
+            "swap_that_maps_a_clause_nowhere", kCycle,
+            LiteralMap{{{1, 2}, {2, 1}, {-1, -2}, {-2, -1}}},
+            "maps the clause \"-1 2 0\" onto \"-2 1 0\", which is no clause of the formula"},
+        CertifyCase{"not_a_function", "p cnf 2 1\n1 2 0\n", LiteralMap{{{1, 2}, {1, 1}, {2, 1}}},
+                    "maps 1 to both 1 and 2"},
+        CertifyCase{"two_literals_onto_one", "p cnf 3 1\n1 2 3 0\n", LiteralMap{{{1, 2}, {-1, -2}}},
+                    "is not a permutation: -1 and -2 both map to -2"},
+        CertifyCase{"cut_cycle_from_a_dropped_vertex", "p cnf 3 1\n1 2 3 0\n", LiteralMap{{{1, 2}}},
+                    "is not a permutation: 1 and 2 both map to 2"},
+        CertifyCase{"repeats_in_clauses_change_nothing", "p cnf 2 3\n1 1 2 0\n2 1 0\n-1 -2 0\n",
+                    LiteralMap{{{1, 2}, {2, 1}, {-1, -2}, {-2, -1}}}, nullptr},
+        CertifyCase{"phase_shift_of_an_unused_variable", "p cnf 3 1\n1 2 0\n",
+                    LiteralMap{{{3, -3}, {-3, 3}}}, nullptr},
+        CertifyCase{"identity", "p cnf 1 1\n1 0\n", LiteralMap{{{1, 1}}}, nullptr},
+        // A clause that keeps some moved literals but loses one to a literal
+        // outside it: its image must be found elsewhere, and here is not.
+        CertifyCase{"swap_leaving_a_long_clause", "p cnf 6 1\n1 2 3 4 5 0\n",
+                    LiteralMap{{{1, 2}, {2, 6}, {6, 1}, {-1, -2}, {-2, -6}, {-6, -1}}},
+                    "maps the clause \"1 2 3 4 5 0\" onto \"2 3 4 5 6 0\", which is no clause of "
+                    "the formula"},
+        CertifyCase{"rotation_onto_another_long_clause", "p cnf 6 2\n1 2 3 4 5 0\n2 3 4 5 6 0\n",
+                    LiteralMap{{{1, 6}, {6, 1}, {-1, -6}, {-6, -1}}}, nullptr},
+        // Each clause holds a moved literal and the other's image: sets equal
+        // in size, close in content, only one of them is the image.
+        CertifyCase{"image_differs_from_a_near_clause", "p cnf 4 2\n1 2 3 0\n-1 2 4 0\n",
+                    LiteralMap{{{3, 4}, {4, 3}, {-3, -4}, {-4, -3}}},
+                    "maps the clause \"1 2 3 0\" onto \"1 2 4 0\", which is no clause of the "
+                    "formula"},
+        // Many copies of one clause are one set; a clause repeated and its
+        // image present once still certifies.
+        CertifyCase{"duplicate_clauses_are_one_set",
+                    "p cnf 3 5\n1 2 3 0\n3 2 1 0\n1 2 3 0\n-1 -2 0\n-2 -3 0\n",
+                    LiteralMap{{{1, 3}, {3, 1}, {-1, -3}, {-3, -1}}}, nullptr},
+        CertifyCase{"duplicates_do_not_hide_a_missing_image",
+                    "p cnf 3 4\n1 2 0\n1 2 0\n1 2 0\n2 3 -1 0\n",
+                    LiteralMap{{{1, 3}, {3, 1}, {-1, -3}, {-3, -1}}},
+                    "maps the clause \"1 2 0\" onto \"2 3 0\", which is no clause of the formula"},
+        // A clause holding both literals of a variable (a tautology) under
+        // that variable's phase shift maps onto itself.
+        CertifyCase{"phase_shift_inside_a_tautology", "p cnf 2 1\n1 -1 2 0\n",
+                    LiteralMap{{{1, -1}, {-1, 1}}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Certifies, EachGeneratorOnItsOwn) {
+  // Pigeonhole 3 into 2: pigeon swaps and hole swaps pass, a mixed-up one
+  // does not, and a refusal does not disturb the next certification.
+  Formula f = formulaOf(
+      "p cnf 6 9\n1 2 0\n3 4 0\n5 6 0\n-1 -3 0\n-1 -5 0\n-3 -5 0\n-2 -4 0\n-2 -6 0\n-4 -6 0\n");
+  auto swap = [](std::vector<std::pair<Literal, Literal>> positive) {
+    LiteralMap m;
+    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
+    return m;
+  };
+  std::vector<LiteralMap> gens = {swap({{1, 3}, {3, 1}, {2, 4}, {4, 2}}), swap({{1, 4}, {4, 1}}),
+                                  swap({{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}})};
+  Certifier certifier(f, gens);
+  EXPECT_TRUE(certifier.certify(gens[0]));
+  EXPECT_FALSE(certifier.certify(gens[1]));
+  EXPECT_TRUE(certifier.certify(gens[2]));
+}
+
+}  // namespace
+}  // namespace symbreak
