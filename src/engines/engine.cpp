@@ -1,7 +1,7 @@
 // Engine names and the dispatch to the engine implementations.
 #include "engines/engine.hpp"
 
-#include "partition/component_detection.hpp"
+#include "engines/component_detection.hpp"
 #include "engines/gap_engine.hpp"
 #include "engines/structured_detection.hpp"
 #include "engines/unsplit_detection.hpp"

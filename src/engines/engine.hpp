@@ -1,7 +1,9 @@
 // src/engines/ finds the generators of the graph's automorphism group: the
 // entry points (this header), the adapters of bliss, nauty and Traces and
-// of GAP run as a child process, the sign-flip step for structured
-// formulas, the search in a child process and nauty's kill timer.
+// of GAP run as a child process, the search component class by component
+// class on what the refinement leaves (component_classes.hpp,
+// component_detection.hpp), the sign-flip step for structured formulas,
+// the search in a child process and nauty's kill timer.
 //
 // Finding generators of the exact graph's automorphism group with one of
 // four engines: bliss, nauty's Traces and nauty's sparse mode (linked in),

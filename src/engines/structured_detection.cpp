@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "partition/component_detection.hpp"
+#include "engines/component_detection.hpp"
 #include "engines/flip_space.hpp"
 #include "engines/group_order.hpp"
 #include "partition/refinement.hpp"

@@ -1,8 +1,8 @@
 // src/partition/ is the project's own work on the exact graph in front of
-// the engines: equitable refinement (this header), the split of what it
-// leaves into components (components.hpp), their isomorphism classes
-// (component_classes.hpp), and detection class by class with a linked
-// engine (component_detection.hpp).
+// the engines: equitable refinement (this header) and the split of what it
+// leaves into components (components.hpp). It uses no engine; sorting the
+// components into isomorphism classes and searching them class by class
+// run engines, and live in src/engines/.
 //
 // Equitable colour refinement (one-dimensional Weisfeiler-Leman): the
 // coarsest partition of the vertices that is finer than the colouring and

@@ -1,6 +1,6 @@
 // Grouping by invariant, then canonical forms compared within each group;
 // components alone in their group need no canonical form.
-#include "partition/component_classes.hpp"
+#include "engines/component_classes.hpp"
 
 #include <algorithm>
 #include <numeric>

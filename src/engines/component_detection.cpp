@@ -16,7 +16,7 @@
 // Traces also stop at the limit by their kill request, and no further search
 // starts once it has passed, so a child usually ends by itself with the
 // component swaps reported (they need no search).
-#include "partition/component_detection.hpp"
+#include "engines/component_detection.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +27,7 @@
 #include "engines/group_order.hpp"
 #include "engines/nauty_kill_timer.hpp"
 #include "engines/search_process.hpp"
-#include "partition/component_classes.hpp"
+#include "engines/component_classes.hpp"
 #include "partition/components.hpp"
 #include "partition/refinement.hpp"
 
