@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/mix.hpp"
+#include "base/sorted_set.hpp"
 #include "base/stamp_set.hpp"
 
 namespace symbreak {
@@ -31,20 +32,6 @@ uint64_t hashOf(const std::vector<Literal>& set) {
   uint64_t h = 0;
   for (Literal lit : set) h += shareOf(lit);
   return h;
-}
-
-void normalize(std::vector<Literal>& lits) {
-  if (lits.size() <= 8) {  // the usual clause: insertion sort, no call overhead
-    for (size_t i = 1; i < lits.size(); ++i) {
-      const Literal x = lits[i];
-      size_t j = i;
-      for (; j > 0 && lits[j - 1] > x; --j) lits[j] = lits[j - 1];
-      lits[j] = x;
-    }
-  } else {
-    std::sort(lits.begin(), lits.end());
-  }
-  lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
 }
 
 // The variables some generator moves, numbered 0..size()-1 in ascending
@@ -122,7 +109,7 @@ struct Certifier::Index {
       const uint32_t d = slots[s] - 1;
       if (hash[d] != h || size[d] != set.size()) continue;
       b.assign(clauses[clause[d]].begin(), clauses[clause[d]].end());
-      normalize(b);
+      makeSortedSet(b);
       if (b == set) return d;
     }
     return -1;
@@ -168,7 +155,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   for (size_t c = 0; c < clauses.size(); ++c) {
     if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
     ix.a.assign(clauses[c].begin(), clauses[c].end());
-    normalize(ix.a);
+    makeSortedSet(ix.a);
     const uint64_t h = hashOf(ix.a);
     if (ix.find(clauses, ix.a, h) >= 0) continue;  // the same set again
     const auto d = static_cast<uint32_t>(ix.clause.size());
@@ -185,7 +172,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
   for (uint32_t d = 0; d < ix.clause.size(); ++d) {
     ix.a.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
-    normalize(ix.a);
+    makeSortedSet(ix.a);
     for (Literal lit : ix.a) {
       if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ix.occ[fill[slot]++] = d;
     }
@@ -345,7 +332,7 @@ Result<Permutation> Certifier::certify(const LiteralMap& map) {
     const auto original = clauses[ix.clause[d]];
     ix.a.clear();
     for (Literal lit : original) ix.a.push_back(image(lit));
-    normalize(ix.a);
+    makeSortedSet(ix.a);
     if (ix.find(clauses, ix.a, h) < 0) {
       refused = d;
       why = "maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(ix.a) +

@@ -28,6 +28,7 @@
 
 #include "base/mix.hpp"
 #include "base/parallel.hpp"
+#include "base/sorted_set.hpp"
 
 namespace symbreak {
 namespace {
@@ -67,8 +68,7 @@ class ClauseNormaliser {
     }
     buffer_.clear();
     for (Literal lit : clause) buffer_.push_back(lit > 0 ? lit - 1 : n_ - lit - 1);
-    std::sort(buffer_.begin(), buffer_.end());
-    buffer_.erase(std::unique(buffer_.begin(), buffer_.end()), buffer_.end());
+    makeSortedSet(buffer_);
     return buffer_;
   }
 

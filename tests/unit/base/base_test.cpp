@@ -1,6 +1,7 @@
 // The base layer's containers against plain models: the stamp set against a
 // set rebuilt on every round, the bitset's word arithmetic at the word
-// boundaries, the union-find against the components of the same edges.
+// boundaries, the union-find against the components of the same edges,
+// the sorted set against std::set on both sides of its short-list path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/bitset.hpp"
+#include "base/sorted_set.hpp"
 #include "base/stamp_set.hpp"
 #include "base/union_find.hpp"
 
@@ -87,6 +89,22 @@ TEST(UnionFind, SetsAreTheComponentsOfTheJoins) {
     for (int32_t b = 0; b < static_cast<int32_t>(n); ++b) {
       EXPECT_EQ(sets.find(a) == sets.find(b), label[a] == label[b]) << a << " " << b;
     }
+  }
+}
+
+TEST(SortedSet, SameAsASetOnShortAndLongLists) {
+  const std::vector<std::vector<int32_t>> lists = {{},
+                                                   {7},
+                                                   {3, 3},
+                                                   {5, -2, 5, -2, 9},
+                                                   {8, 7, 6, 5, 4, 3, 2, 1},
+                                                   {1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                                   {9, -4, 12, 0, -4, 33, 2, 9, 17, -8, 2}};
+  for (const std::vector<int32_t>& list : lists) {
+    std::vector<int32_t> got = list;
+    makeSortedSet(got);
+    const std::set<int32_t> model(list.begin(), list.end());
+    EXPECT_EQ(got, std::vector<int32_t>(model.begin(), model.end())) << list.size() << " values";
   }
 }
 
