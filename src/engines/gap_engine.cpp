@@ -270,10 +270,6 @@ Result<ChildOutcome> runGap(const std::string& program, const std::string& scrip
   }
 }
 
-int32_t literalVertex(Literal lit, int32_t varsNum) {
-  return lit > 0 ? lit : varsNum - lit;
-}
-
 }  // namespace
 
 Result<Detection> detectWithGap(const ExactGraph& graph, const DetectOptions& options) {
@@ -314,7 +310,7 @@ Result<Detection> detectWithGap(const ExactGraph& graph, const DetectOptions& op
     LiteralMap& map = list->generators[i];
     if (map.pairs.empty() || !list->malformed[i].empty()) continue;
     std::sort(map.pairs.begin(), map.pairs.end(), [&](const auto& a, const auto& b) {
-      return literalVertex(a.first, graph.varsNum) < literalVertex(b.first, graph.varsNum);
+      return gapPointOf(a.first, graph.varsNum) < gapPointOf(b.first, graph.varsNum);
     });
     detection.generators.push_back(std::move(map));
   }

@@ -176,9 +176,7 @@ class GeneratorListReader {
     cycle_.push_back(value);
   }
 
-  Literal literalOf(int64_t vertex) const {
-    return static_cast<Literal>(vertex <= n_ ? vertex : -(vertex - n_));
-  }
+  Literal literalOf(int64_t point) const { return literalOfGapPoint(point, n_); }
 
   // A cycle that was never closed still gives the mappings read so far
   // (its last point maps nowhere).

@@ -54,7 +54,7 @@ class ClauseNormaliser {
     if (clause.size() <= kShort) {
       size_t size = 0;
       for (Literal lit : clause) {
-        const int32_t x = lit > 0 ? lit - 1 : n_ - lit - 1;
+        const int32_t x = vertexIndexOf(lit, n_);
         size_t j = size;
         for (; j > 0 && short_[j - 1] > x; --j) short_[j] = short_[j - 1];
         if (j > 0 && short_[j - 1] == x) {  // a repeated literal: undo the shift
@@ -67,7 +67,7 @@ class ClauseNormaliser {
       return {short_.data(), size};
     }
     buffer_.clear();
-    for (Literal lit : clause) buffer_.push_back(lit > 0 ? lit - 1 : n_ - lit - 1);
+    for (Literal lit : clause) buffer_.push_back(vertexIndexOf(lit, n_));
     makeSortedSet(buffer_);
     return buffer_;
   }

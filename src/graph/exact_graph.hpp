@@ -66,10 +66,8 @@ struct ExactGraph {
     return {neighbours.data() + offsets[u], neighbours.data() + offsets[u + 1]};
   }
 
-  int32_t literalVertex(Literal lit) const { return lit > 0 ? lit - 1 : varsNum - lit - 1; }
-  Literal literalOf(int32_t vertex) const {
-    return vertex < varsNum ? vertex + 1 : -(vertex - varsNum + 1);
-  }
+  int32_t literalVertex(Literal lit) const { return vertexIndexOf(lit, varsNum); }
+  Literal literalOf(int32_t vertex) const { return literalOfVertexIndex(vertex, varsNum); }
   int32_t clauseVertex(int32_t k) const { return 2 * varsNum + k; }
   // Whether variable var occurs in some clause (else its literals have
   // colours of their own).

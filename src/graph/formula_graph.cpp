@@ -40,12 +40,12 @@ Result<FormulaGraph> buildGraph(const Formula& formula) {
   for (size_t i = 0; i < clauses.size(); ++i) {
     std::span<const Literal> clause = clauses[i];
     if (clause.size() == 2) {
-      from.push_back(literalVertex(clause[0], n));
-      to.push_back(literalVertex(clause[1], n));
+      from.push_back(gapPointOf(clause[0], n));
+      to.push_back(gapPointOf(clause[1], n));
       continue;
     }
     for (Literal lit : clause) {
-      from.push_back(literalVertex(lit, n));
+      from.push_back(gapPointOf(lit, n));
       to.push_back(clauseVertex);
     }
     ++clauseVertex;

@@ -30,11 +30,6 @@ struct FormulaGraph {
   int32_t vertexNum() const { return literalVertexNum + clauseVertexNum; }
 };
 
-// The vertex of a literal in a formula of `varsNum` variables.
-inline int32_t literalVertex(Literal lit, int32_t varsNum) {
-  return lit > 0 ? lit : varsNum - lit;
-}
-
 // Builds the graph of `formula`. Vertex numbers are 32-bit, as GAP reads
 // them back: a formula whose 2n literal vertices and clause vertices add up
 // to more than INT32_MAX is refused with an Error.

@@ -18,6 +18,24 @@ inline int32_t variableOf(Literal lit) {
   return lit < 0 ? -lit : lit;
 }
 
+// The two numberings of a formula's 2n literals as graph vertices:
+// - GAP's points, from 1 (the GAP expression and the generator lists):
+//   +v is point v, -v is point n + v;
+// - the exact graph's vertex indices, from 0 (symbreak's own graph and the
+//   linked engines): +v is vertex v - 1, -v is vertex n + v - 1.
+inline int32_t gapPointOf(Literal lit, int32_t varsNum) {
+  return lit > 0 ? lit : varsNum - lit;
+}
+inline Literal literalOfGapPoint(int64_t point, int32_t varsNum) {
+  return static_cast<Literal>(point <= varsNum ? point : -(point - varsNum));
+}
+inline int32_t vertexIndexOf(Literal lit, int32_t varsNum) {
+  return lit > 0 ? lit - 1 : varsNum - lit - 1;
+}
+inline Literal literalOfVertexIndex(int32_t vertex, int32_t varsNum) {
+  return vertex < varsNum ? vertex + 1 : -(vertex - varsNum + 1);
+}
+
 // All clauses in one flat array: clause i is literals[starts[i] .. starts[i+1]).
 // Offsets are 32-bit: a list holds at most kMaxLiterals literals, which the
 // reader checks.
