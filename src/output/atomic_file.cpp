@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace symbreak {
@@ -212,17 +214,30 @@ Status AtomicFile::commitAll(std::span<const std::unique_ptr<AtomicFile>> files)
   sigemptyset(&held);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, sig);
   pthread_sigmask(SIG_BLOCK, &held, &before);
-  std::vector<int> locked;
+  // Each folder once, locked in the order of (device, inode): two runs
+  // that write into the same folders, whatever the order of their files,
+  // take the locks in the same order and never wait for each other.
+  struct Folder {
+    dev_t dev;
+    ino_t ino;
+    int fd;
+  };
+  std::vector<Folder> folders;
   for (const auto& file : files) {
-    if (file->dirFd_ < 0) continue;
     struct stat st;
-    bool again = false;
-    for (int fd : locked) {
-      struct stat other;
-      again = again || (::fstat(fd, &other) == 0 && ::fstat(file->dirFd_, &st) == 0 &&
-                        other.st_dev == st.st_dev && other.st_ino == st.st_ino);
+    if (file->dirFd_ >= 0 && ::fstat(file->dirFd_, &st) == 0) {
+      folders.push_back({st.st_dev, st.st_ino, file->dirFd_});
     }
-    if (!again && ::flock(file->dirFd_, LOCK_EX) == 0) locked.push_back(file->dirFd_);
+  }
+  const auto key = [](const Folder& f) { return std::pair(f.dev, f.ino); };
+  std::sort(folders.begin(), folders.end(),
+            [&](const Folder& a, const Folder& b) { return key(a) < key(b); });
+  folders.erase(std::unique(folders.begin(), folders.end(),
+                            [&](const Folder& a, const Folder& b) { return key(a) == key(b); }),
+                folders.end());
+  std::vector<int> locked;
+  for (const Folder& f : folders) {
+    if (::flock(f.fd, LOCK_EX) == 0) locked.push_back(f.fd);
   }
   Status result;
   for (const auto& file : files) {

@@ -1,11 +1,20 @@
 // Two runs at the same time over the same formula, with options that give
 // different clauses: whichever finishes last, its Sym and SymOnly files
 // belong together (the Sym file is the formula followed by exactly the
-// SymOnly file's clauses), never one file of each run.
+// SymOnly file's clauses), never one file of each run. And runs that write
+// into the same folders take the folders' locks in one order, whatever the
+// order of their files, so they never wait for each other for good.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/process.hpp"
@@ -47,6 +56,61 @@ TEST(ConcurrentRuns, ResultsOfOneRunStayTogether) {
                                       << "the SymOnly file's clauses";
     ASSERT_EQ(variables(header(sym)), variables(header(symOnly))) << "round " << round;
   }
+}
+
+// The run writes its generator list into the folder that comes later in
+// the lock order and its Sym file into the earlier one, the list first.
+// While the test holds the later folder's lock, the run must already hold
+// the earlier one (its try-lock from here fails) and wait; released, it
+// ends normally. A run that locked in the order of its files would hold
+// nothing while it waits -- and two such runs with their folders the other
+// way round would each hold the lock the other waits for.
+TEST(ConcurrentRuns, FoldersAreLockedInOneOrder) {
+  TempDir dir;
+  const std::string cnf = dir / "php.cnf";
+  testsupport::Run made = testsupport::run({testsupport::program("gencnf"), "pigeonhole", "4"});
+  ASSERT_EQ(made.status, 0);
+  testsupport::spit(cnf, made.out);
+  std::pair<std::string, int> folders[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string path = dir / ("out" + std::to_string(i));
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    folders[i] = {path, fd};
+  }
+  struct stat a, b;
+  ASSERT_EQ(::fstat(folders[0].second, &a), 0);
+  ASSERT_EQ(::fstat(folders[1].second, &b), 0);
+  if (std::pair(b.st_dev, b.st_ino) < std::pair(a.st_dev, a.st_ino)) {
+    std::swap(folders[0], folders[1]);
+  }
+  const auto& [earlier, earlierFd] = folders[0];
+  const auto& [later, laterFd] = folders[1];
+  ASSERT_EQ(::flock(laterFd, LOCK_EX), 0);
+  testsupport::Run done;
+  std::thread runner([&] {
+    done = testsupport::run({testsupport::program("symbreak"), "-q", "--generators",
+                             later + "/list.txt", "-o", earlier + "/sym.cnf", cnf});
+  });
+  bool heldByTheRun = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!heldByTheRun && std::chrono::steady_clock::now() < until) {
+    if (::flock(earlierFd, LOCK_EX | LOCK_NB) == 0) {
+      ::flock(earlierFd, LOCK_UN);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } else {
+      heldByTheRun = true;
+    }
+  }
+  ::flock(laterFd, LOCK_UN);
+  runner.join();
+  ::close(earlierFd);
+  ::close(laterFd);
+  EXPECT_TRUE(heldByTheRun) << "the run waited for the later folder without the earlier one";
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_TRUE(testsupport::exists(earlier + "/sym.cnf"));
+  EXPECT_TRUE(testsupport::exists(later + "/list.txt"));
 }
 
 }  // namespace
