@@ -4,9 +4,8 @@
 // SymOnly file's clauses), never one file of each run. And runs that write
 // into the same folders take the folders' locks in one order, whatever the
 // order of their files, so they never wait for each other for good.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
