@@ -269,12 +269,17 @@ Result<CommandLine> parseCommandLine(std::span<const char* const> args) {
 }
 
 Status checkInputKind(const CommandLine& cl, bool inputIsStream) {
-  if (inputIsStream && cl.besideInput()) {
+  if (!cl.besideInput()) return std::nullopt;
+  const char* const choose =
+      ", with no folder to write beside: name the output with -o FILE, or use --stdout or "
+      "--detect-only";
+  if (inputIsStream) {
     const std::string name = cl.input == "-" ? "standard input" : cl.input;
-    return usage("the input " + name +
-                 " is a stream, with no folder to write beside: name the output with -o FILE, or "
-                 "use --stdout or --detect-only");
+    return usage("the input " + name + " is a stream" + choose);
   }
+  // Standard input redirected from a file is no stream, but has no name to
+  // put the results beside either (they would be ./-.Sym.cnf and so on).
+  if (cl.input == "-") return usage(std::string("the input is standard input") + choose);
   return std::nullopt;
 }
 

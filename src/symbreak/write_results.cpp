@@ -96,22 +96,32 @@ Status checkOutputNames(const CommandLine& cl) {
   if (names.symOnly) outputs.emplace_back(*names.symOnly, "the SymOnly file");
   if (names.sym) outputs.emplace_back(*names.sym, "the Sym file");
   if (cl.proof) outputs.emplace_back(*cl.proof, "the proof");
+  if (cl.toStdout) outputs.emplace_back("/dev/stdout", "standard output");
   // Names are compared as the folders they resolve to plus the last
-  // component, and existing files also by device and inode (a hard link).
+  // component, and existing files and pipes also by device and inode (a
+  // hard link; /dev/stdout and /dev/fd/1 on one pipe).
   auto key = [](const std::string& name) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
     return ec ? std::filesystem::path(name).lexically_normal().string() : p.string();
   };
-  auto sameFile = [&](const std::string& a, const std::string& b) {
-    if (key(a) == key(b)) return true;
+  auto sameInode = [](const std::string& a, const std::string& b, bool pipes) {
     struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           (S_ISREG(sa.st_mode) || (pipes && S_ISFIFO(sa.st_mode))) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+  };
+  auto sameFile = [&](const std::string& a, const std::string& b) {
+    return key(a) == key(b) || sameInode(a, b, true);
+  };
+  // Standard input only as the regular file it may be redirected from (a
+  // terminal may well be standard output too).
+  auto isInput = [&](const std::string& name) {
+    return in == "-" ? sameInode(name, "/dev/stdin", false) : sameFile(name, in);
   };
   for (size_t i = 0; i < outputs.size(); ++i) {
     const auto& [name, what] = outputs[i];
-    if (in != "-" && sameFile(name, in)) {
+    if (isInput(name)) {
       return Error{"", 0, "cannot write " + name + ": it is the input; choose another name"};
     }
     for (size_t j = 0; j < i; ++j) {
