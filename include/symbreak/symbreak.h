@@ -59,7 +59,8 @@ void symbreak_free_cnf(symbreak_cnf* cnf);
 symbreak_options* symbreak_options_new(void);
 /* "bliss" (the default), "traces", "nauty" or "gap". */
 int symbreak_set_engine(symbreak_options* options, const char* engine);
-/* Seconds; 0, the default, for no limit. */
+/* Seconds; 0, the default, for no limit (so are infinity and anything over
+ * 1e9). */
 int symbreak_set_time_limit(symbreak_options* options, double seconds);
 /* Positions compared per generator; 0, the default, for all. */
 int symbreak_set_max_positions(symbreak_options* options, uint64_t positions);

@@ -103,7 +103,8 @@ enum class Order {
 struct Options {
   Engine engine = Engine::Bliss;  // the fastest on the benchmark families
   // Stop the search after this many seconds and break with the generators
-  // found so far (each is a genuine symmetry). 0: no limit.
+  // found so far (each is a genuine symmetry). 0: no limit; so is a limit
+  // over 1e9 s, or infinity.
   double timeLimitSeconds = 0;
   // Compare at most this many positions per generator (a prefix of the full
   // lex-leader chain, implied by it). 0: the whole chain.

@@ -36,8 +36,15 @@ namespace symbreak {
 // Engine, parseEngine() and engineName() are declared with the library's
 // interface (symbreak/types.hpp).
 
+// A time limit as the engines take it, 0 for none: a limit past 1e9 s
+// (about 31 years; no deadline that far fits a clock's count), infinity and
+// what is no time at all (NaN, negative) are none too.
+inline double searchLimit(double seconds) {
+  return seconds > 0 && seconds <= 1e9 ? seconds : 0;
+}
+
 struct DetectOptions {
-  double timeLimitSeconds = 0;  // 0: no limit
+  double timeLimitSeconds = 0;  // 0: no limit (see searchLimit)
   std::string gapProgram = "gap";
   int threads = 1;  // for the refinement in front of the engines
   // bliss, Traces and nauty search in a child process, which the time limit

@@ -114,7 +114,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     for (int32_t var = 1; var <= formula.varsNum; ++var) occurs[var] = graph->occurs(var);
     b.times.graph = clock.lap();
     DetectOptions detect;
-    detect.timeLimitSeconds = options.timeLimitSeconds;
+    detect.timeLimitSeconds = searchLimit(options.timeLimitSeconds);
     detect.gapProgram = options.gapProgram;
     detect.threads = threads;
     detect.searchInChild = options.searchInChild;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "engines/engine.hpp"
 #include "symbreak/version.hpp"
 
 namespace symbreak {
@@ -105,7 +106,7 @@ const std::vector<OptionSpec>& optionTable() {
            return usage("--time-limit needs a number of seconds, not '" + v + "'");
          }
          // A limit beyond any run is no limit.
-         cl.options.timeLimitSeconds = seconds > 1e9 ? 0 : seconds;
+         cl.options.timeLimitSeconds = searchLimit(seconds);
          return std::nullopt;
        }},
       {nullptr, "--max-positions", "N",

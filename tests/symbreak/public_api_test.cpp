@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,41 @@ TEST(CInterface, BreaksLikeTheCppInterface) {
   symbreak_free_breaking(b);
   symbreak_free_options(options);
   symbreak_free_cnf(cnf);
+}
+
+// A limit past any run is no limit, through either interface: nauty and
+// Traces, stopped by a deadline computed from it, found nothing at once.
+TEST(PublicApi, AnEndlessTimeLimitIsNoLimit) {
+  const Cnf cnf = Cnf::parse(kPigeonhole).value();
+  for (Engine engine : {Engine::Nauty, Engine::Traces, Engine::Bliss}) {
+    Options unlimited;
+    unlimited.engine = engine;
+    Result<SymmetryBreaking> expected = breakSymmetries(cnf, unlimited);
+    ASSERT_TRUE(expected.ok());
+    for (double seconds : {1e10, 1e300, std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(std::string(engineName(engine)) + " " + std::to_string(seconds));
+      Options endless = unlimited;
+      endless.timeLimitSeconds = seconds;
+      Result<SymmetryBreaking> b = breakSymmetries(cnf, endless);
+      ASSERT_TRUE(b.ok());
+      EXPECT_TRUE(b->complete);
+      EXPECT_EQ(b->groupSize, "144");
+      EXPECT_EQ(b->generators.size(), expected->generators.size());
+      symbreak_options* options = symbreak_options_new();
+      ASSERT_EQ(symbreak_set_engine(options, std::string(engineName(engine)).c_str()), 0);
+      ASSERT_EQ(symbreak_set_time_limit(options, seconds), 0);
+      const std::vector<int32_t> literals = cnf.literals();
+      symbreak_cnf* c = symbreak_from_literals(12, literals.data(), literals.size(), nullptr);
+      ASSERT_NE(c, nullptr);
+      symbreak_breaking* cb = symbreak_break(c, options, nullptr);
+      ASSERT_NE(cb, nullptr);
+      EXPECT_EQ(symbreak_complete(cb), 1);
+      EXPECT_STREQ(symbreak_group_size(cb), "144");
+      symbreak_free_breaking(cb);
+      symbreak_free_cnf(c);
+      symbreak_free_options(options);
+    }
+  }
 }
 
 TEST(CInterface, FailuresComeBackAsMessages) {
