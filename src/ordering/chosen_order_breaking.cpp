@@ -14,53 +14,19 @@
 namespace symbreak {
 namespace {
 
-// The swap of rows r and r + 1 of a matrix whose literals were placed as
-// themselves: new variables, so the swap carries no sign.
-Permutation renamedRowSwap(const LiteralMatrix& m, size_t r, const Renaming& order) {
-  Permutation p;
-  p.entries.reserve(2 * m.columnCount());
-  for (size_t c = 0; c < m.columnCount(); ++c) {
-    const Literal a = order.toNew(m.rows[r][c]), b = order.toNew(m.rows[r + 1][c]);
-    p.entries.push_back({a, b});
-    p.entries.push_back({b, a});
-  }
-  std::sort(p.entries.begin(), p.entries.end(),
-            [](const auto& x, const auto& y) { return x.var < y.var; });
-  return p;
-}
-
-// Columns c and c + 1 likewise.
-Permutation renamedColumnSwap(const LiteralMatrix& m, size_t c, const Renaming& order) {
-  Permutation p;
-  p.entries.reserve(2 * m.rowCount());
-  for (const auto& row : m.rows) {
-    const Literal a = order.toNew(row[c]), b = order.toNew(row[c + 1]);
-    p.entries.push_back({a, b});
-    p.entries.push_back({b, a});
-  }
-  std::sort(p.entries.begin(), p.entries.end(),
-            [](const auto& x, const auto& y) { return x.var < y.var; });
-  return p;
-}
-
 // Which generators only move whole columns of one matrix within a run of
 // interchangeable columns: sorting the run's columns implies their chains.
 class ColumnRuns {
  public:
   ColumnRuns(const std::vector<LiteralMatrix>& matrices,
              const std::vector<std::vector<char>>& swaps, int32_t varsNum)
-      : matrices_(matrices), cells_(static_cast<size_t>(std::max(varsNum, 0)) + 1) {
+      : matrices_(matrices), cells_(matrixCells(matrices, varsNum, false)) {
     run_.resize(matrices.size());
     for (size_t i = 0; i < matrices.size(); ++i) {
       const LiteralMatrix& m = matrices[i];
       run_[i].resize(m.columnCount());
       for (size_t c = 0; c < m.columnCount(); ++c) {
         run_[i][c] = c > 0 && swaps[i][c - 1] ? run_[i][c - 1] : c;
-      }
-      for (size_t r = 0; r < m.rowCount(); ++r) {
-        for (size_t c = 0; c < m.columnCount(); ++c) {
-          cells_[static_cast<size_t>(variableOf(m.rows[r][c]))] = {static_cast<int32_t>(i), r, c};
-        }
       }
     }
   }
@@ -82,15 +48,7 @@ class ColumnRuns {
       }
       moves.emplace_back(from.column, to.column);
     }
-    // Every moved column is moved whole, onto one column.
-    std::sort(moves.begin(), moves.end());
-    for (size_t i = 0; i < moves.size();) {
-      size_t j = i;
-      while (j < moves.size() && moves[j].first == moves[i].first) ++j;
-      if (j - i != m.rowCount() || moves[j - 1].second != moves[i].second) return false;
-      i = j;
-    }
-    return true;
+    return movesWholeLines(moves, m.rowCount());
   }
 
   // p permutes the rows of one matrix and, at once, columns within their
@@ -140,10 +98,7 @@ class ColumnRuns {
   }
 
  private:
-  struct Cell {
-    int32_t matrix = -1;
-    size_t row = 0, column = 0;
-  };
+  using Cell = MatrixCell;
   Cell cell(int32_t var) const {
     const size_t v = static_cast<size_t>(var);
     return v < cells_.size() ? cells_[v] : Cell{};
@@ -323,9 +278,10 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   for (size_t i = 0; i < out.matrices.size(); ++i) {
     const LiteralMatrix& m = out.matrices[i];
     for (size_t r = 0; r + 1 < m.rowCount(); ++r)
-      rowSwaps.push_back(renamedRowSwap(m, r, out.order));
+      rowSwaps.push_back(renamedLineSwap(m, Line::Row, r, out.order));
     for (size_t c = 0; c < out.columnSwaps[i].size(); ++c) {
-      if (out.columnSwaps[i][c]) columnSwaps.push_back(renamedColumnSwap(m, c, out.order));
+      if (out.columnSwaps[i][c])
+        columnSwaps.push_back(renamedLineSwap(m, Line::Column, c, out.order));
     }
   }
   Result<SbpClauses> rows =

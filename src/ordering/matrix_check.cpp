@@ -15,7 +15,7 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
   if (matrices.empty()) return check;
   std::vector<LiteralMap> swaps;
   for (const LiteralMatrix& m : matrices) {
-    for (size_t r = 0; r + 1 < m.rowCount(); ++r) swaps.push_back(rowSwap(m, r));
+    for (size_t r = 0; r + 1 < m.rowCount(); ++r) swaps.push_back(lineSwap(m, Line::Row, r));
   }
   std::unique_ptr<Certifier> own;
   if (given == nullptr) own = std::make_unique<Certifier>(formula, swaps);
@@ -39,16 +39,6 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
     }
   }
   return check;
-}
-
-LiteralMap columnSwap(const LiteralMatrix& m, size_t column) {
-  LiteralMap map;
-  map.pairs.reserve(4 * m.rowCount());
-  for (const auto& row : m.rows) {
-    const Literal a = row[column], b = row[column + 1];
-    map.pairs.insert(map.pairs.end(), {{a, b}, {b, a}, {-a, -b}, {-b, -a}});
-  }
-  return map;
 }
 
 std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
@@ -81,7 +71,8 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
   std::vector<LiteralMap> maps;
   for (size_t i = 0; i < matrices.size(); ++i) {
     if (!tried[i]) continue;
-    for (size_t c = 0; c < swaps[i].size(); ++c) maps.push_back(columnSwap(matrices[i], c));
+    for (size_t c = 0; c < swaps[i].size(); ++c)
+      maps.push_back(lineSwap(matrices[i], Line::Column, c));
   }
   if (maps.empty()) return swaps;
   // The index depends on the variables moved only, so it serves the swaps
@@ -91,13 +82,13 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
     if (!tried[i]) continue;
     LiteralMatrix& m = matrices[i];
     for (size_t c = 0; c < swaps[i].size(); ++c) {
-      if (certifier.certify(columnSwap(m, c))) {
+      if (certifier.certify(lineSwap(m, Line::Column, c))) {
         swaps[i][c] = 1;
         continue;
       }
       if (c + 1 < fixedColumns[i]) continue;
       for (auto& row : m.rows) row[c + 1] = -row[c + 1];
-      if (certifier.certify(columnSwap(m, c))) {
+      if (certifier.certify(lineSwap(m, Line::Column, c))) {
         swaps[i][c] = 1;
       } else {
         for (auto& row : m.rows) row[c + 1] = -row[c + 1];

@@ -41,9 +41,6 @@ struct MatrixCheck {
 MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMatrix>& matrices,
                             Certifier* certifier = nullptr);
 
-// The literal map that swaps columns `column` and `column + 1` of `m`.
-LiteralMap columnSwap(const LiteralMatrix& m, size_t column);
-
 // Per matrix, per column c < columnCount() - 1: whether swapping columns c
 // and c + 1 is a symmetry of the formula, turning columns as said above
 // except the first `fixedColumns[i]` of matrix i. Only matrices some

@@ -79,11 +79,7 @@ class Search {
   }
 
  private:
-  struct Cell {
-    int32_t matrix = -1;
-    int32_t row = 0;
-    int32_t column = 0;
-  };
+  using Cell = MatrixCell;
 
   // An involution moving no variable a matrix holds.
   bool free(size_t g) const {
@@ -177,9 +173,9 @@ class Search {
 
   void addRow(int32_t id, std::vector<Literal> row) {
     LiteralMatrix& m = out_.matrices[static_cast<size_t>(id)];
-    const int32_t r = static_cast<int32_t>(m.rows.size());
+    const uint32_t r = static_cast<uint32_t>(m.rows.size());
     for (size_t c = 0; c < row.size(); ++c) {
-      cells_[static_cast<size_t>(variableOf(row[c]))] = Cell{id, r, static_cast<int32_t>(c)};
+      cells_[static_cast<size_t>(variableOf(row[c]))] = Cell{id, r, static_cast<uint32_t>(c)};
     }
     m.rows.push_back(std::move(row));
   }
@@ -228,7 +224,7 @@ class Search {
     const size_t cols = m.columnCount();
     rowSeen_.resize(m.rowCount());
     rowSeen_.clear();
-    std::vector<int32_t> touched;
+    std::vector<uint32_t> touched;
     for (const auto& e : p.entries) {
       const Cell cell = cells_[static_cast<size_t>(e.var)];
       if (cell.matrix != id || !rowSeen_.insert(static_cast<size_t>(cell.row))) continue;
@@ -241,7 +237,7 @@ class Search {
       for (size_t c = 0; c < cols; ++c) align[c] = {c, false};
     } else {
       bool found = false;
-      for (int32_t i : touched) {
+      for (uint32_t i : touched) {
         const auto& row = m.rows[static_cast<size_t>(i)];
         const Cell first = cells_[static_cast<size_t>(variableOf(p.apply(row[0])))];
         if (first.matrix != id) continue;
@@ -261,7 +257,7 @@ class Search {
       if (!found) return false;
     }
     bool added = false;
-    for (int32_t j : touched) {
+    for (uint32_t j : touched) {
       const auto& row = m.rows[static_cast<size_t>(j)];
       std::vector<Literal> fresh(cols);
       bool outside = true;
@@ -285,7 +281,7 @@ class Search {
     const int32_t id = cells_[static_cast<size_t>(p.entries[0].var)].matrix;
     if (id == -1) return -1;
     const LiteralMatrix& m = out_.matrices[static_cast<size_t>(id)];
-    std::vector<std::pair<int32_t, int32_t>> moves;  // (row, image row), one per entry
+    std::vector<std::pair<size_t, size_t>> moves;  // (row, image row), one per entry
     moves.reserve(p.entries.size());
     for (const auto& e : p.entries) {
       const Cell from = cells_[static_cast<size_t>(e.var)];
@@ -297,15 +293,7 @@ class Search {
       }
       moves.emplace_back(from.row, to.row);
     }
-    // Every moved row is moved whole, onto one row.
-    std::sort(moves.begin(), moves.end());
-    for (size_t i = 0; i < moves.size();) {
-      size_t j = i;
-      while (j < moves.size() && moves[j].first == moves[i].first) ++j;
-      if (j - i != m.columnCount() || moves[j - 1].second != moves[i].second) return -1;
-      i = j;
-    }
-    return id;
+    return movesWholeLines(moves, m.columnCount()) ? id : -1;
   }
 
   const PermutationTable& gens_;
@@ -325,33 +313,6 @@ class Search {
 
 MatrixSearch findMatrices(const PermutationTable& generators, int32_t varsNum) {
   return Search(generators, varsNum).run();
-}
-
-std::vector<MatrixCell> matrixCells(const std::vector<LiteralMatrix>& matrices, int32_t varsNum,
-                                    bool firstRowOnly) {
-  std::vector<MatrixCell> cells(static_cast<size_t>(std::max(varsNum, 0)) + 1);
-  for (size_t m = 0; m < matrices.size(); ++m) {
-    const size_t rows =
-        firstRowOnly ? std::min<size_t>(1, matrices[m].rowCount()) : matrices[m].rowCount();
-    for (size_t r = 0; r < rows; ++r) {
-      const auto& row = matrices[m].rows[r];
-      for (size_t c = 0; c < row.size(); ++c) {
-        cells[static_cast<size_t>(variableOf(row[c]))] = {static_cast<int32_t>(m),
-                                                          static_cast<uint32_t>(c)};
-      }
-    }
-  }
-  return cells;
-}
-
-LiteralMap rowSwap(const LiteralMatrix& m, size_t row) {
-  LiteralMap map;
-  map.pairs.reserve(4 * m.columnCount());
-  for (size_t c = 0; c < m.columnCount(); ++c) {
-    const Literal a = m.rows[row][c], b = m.rows[row + 1][c];
-    map.pairs.insert(map.pairs.end(), {{a, b}, {b, a}, {-a, -b}, {-b, -a}});
-  }
-  return map;
 }
 
 }  // namespace symbreak

@@ -19,17 +19,10 @@
 #include <vector>
 
 #include "generators/permutation.hpp"
+#include "ordering/literal_matrix.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
-
-struct LiteralMatrix {
-  // rows[r][c]; all rows have the same length, no variable occurs twice.
-  // Swapping rows i and j maps rows[i][c] to rows[j][c] for every column c.
-  std::vector<std::vector<Literal>> rows;
-  size_t rowCount() const { return rows.size(); }
-  size_t columnCount() const { return rows.empty() ? 0 : rows[0].size(); }
-};
 
 struct MatrixSearch {
   std::vector<LiteralMatrix> matrices;  // pairwise disjoint in their variables
@@ -39,17 +32,5 @@ struct MatrixSearch {
 
 // `generators` are certified generators over variables 1..varsNum.
 MatrixSearch findMatrices(const PermutationTable& generators, int32_t varsNum);
-
-// Where each variable of variables 1..varsNum sits in `matrices`: the
-// matrix (-1 for none) and the column, from all rows or from the first only.
-struct MatrixCell {
-  int32_t matrix = -1;
-  uint32_t column = 0;
-};
-std::vector<MatrixCell> matrixCells(const std::vector<LiteralMatrix>& matrices, int32_t varsNum,
-                                    bool firstRowOnly);
-
-// The literal map that swaps rows `row` and `row + 1` of `m`.
-LiteralMap rowSwap(const LiteralMatrix& m, size_t row);
 
 }  // namespace symbreak

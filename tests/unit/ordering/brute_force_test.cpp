@@ -164,9 +164,9 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
   std::vector<LiteralMap> group = generators;
   for (size_t i = 0; i < out.matrices.size(); ++i) {
     const LiteralMatrix& m = out.matrices[i];
-    for (size_t r = 0; r + 1 < m.rowCount(); ++r) group.push_back(rowSwap(m, r));
+    for (size_t r = 0; r + 1 < m.rowCount(); ++r) group.push_back(lineSwap(m, Line::Row, r));
     for (size_t c = 0; c < out.columnSwaps[i].size(); ++c) {
-      if (out.columnSwaps[i][c]) group.push_back(columnSwap(m, c));
+      if (out.columnSwaps[i][c]) group.push_back(lineSwap(m, Line::Column, c));
     }
   }
   const uint64_t all = uint64_t{1} << n;
