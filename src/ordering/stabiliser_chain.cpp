@@ -67,6 +67,7 @@ class Chain {
     }
     if (budget_ == 0) budget_ = kBaseBudget + kBudgetPerEntry * support;
     image_.assign(static_cast<size_t>(largest) + 1, 0);
+    preimage_.assign(static_cast<size_t>(largest) + 1, 0);
     // The given generators are indexed once, by variable, in one array.
     start_.assign(static_cast<size_t>(largest) + 2, 0);
     for (const Permutation& p : generators) {
@@ -79,7 +80,9 @@ class Chain {
     for (Permutation& p : generators) {
       if (p.entries.empty()) continue;
       const uint32_t id = static_cast<uint32_t>(gens.size());
-      for (const auto& e : p.entries) given_[fill[static_cast<size_t>(e.var)]++] = id;
+      for (uint32_t i = 0; i < p.entries.size(); ++i) {
+        given_[fill[static_cast<size_t>(p.entries[i].var)]++] = {id, i};
+      }
       least_.push_back(p.entries[0].var);
       pending_.push({p.entries[0].var, id});
       gens.push_back(std::move(p));
@@ -133,30 +136,70 @@ class Chain {
     return out;
   }
 
+  // u s v^-1 as product(product(u, s), inverse(v)) forms it, the work
+  // counted alike, in one pass over the three supports: s spread into
+  // image_ and v^-1 into preimage_, nothing in between allocated or sorted.
+  Permutation schreier(const Permutation& u, const Permutation& s, const Permutation& v) {
+    for (const auto& e : s.entries) image_[static_cast<size_t>(e.var)] = e.image;
+    for (const auto& e : v.entries) {
+      preimage_[static_cast<size_t>(variableOf(e.image))] = e.image > 0 ? e.var : -e.var;
+    }
+    auto through = [](const std::vector<Literal>& map, Literal lit) {
+      const Literal img = map[static_cast<size_t>(variableOf(lit))];
+      return img == 0 ? lit : lit > 0 ? img : -img;
+    };
+    Permutation out;
+    out.entries.reserve(u.entries.size() + s.entries.size() + v.entries.size());
+    size_t middle = 0;  // the entries of u s
+    size_t i = 0, k = 0, l = 0;
+    constexpr int32_t kPast = INT32_MAX;
+    while (true) {
+      const int32_t a = i < u.entries.size() ? u.entries[i].var : kPast;
+      const int32_t b = k < s.entries.size() ? s.entries[k].var : kPast;
+      const int32_t c = l < v.entries.size() ? v.entries[l].var : kPast;
+      const int32_t var = std::min({a, b, c});
+      if (var == kPast) break;
+      Literal img = var;
+      if (a == var) img = u.entries[i++].image;
+      img = through(image_, img);
+      if ((a == var || b == var) && img != var) ++middle;
+      if (b == var) ++k;
+      if (c == var) ++l;
+      img = through(preimage_, img);
+      if (img != var) out.entries.push_back({var, img});
+    }
+    for (const auto& e : s.entries) image_[static_cast<size_t>(e.var)] = 0;
+    for (const auto& e : v.entries) preimage_[static_cast<size_t>(variableOf(e.image))] = 0;
+    work_ += u.entries.size() + s.entries.size() + 1 + middle + v.entries.size() + 1;
+    return out;
+  }
+
   // A Schreier generator, indexed apart from the given ones.
   void add(Permutation p) {
     PermutationTable& gens = out_.witnesses.generators;
     const uint32_t id = static_cast<uint32_t>(gens.size());
     const int32_t least = p.entries[0].var;
-    for (const auto& e : p.entries) made_[e.var].push_back(id);
+    for (uint32_t i = 0; i < p.entries.size(); ++i) made_[p.entries[i].var].push_back({id, i});
     least_.push_back(least);
     gens.push_back(std::move(p));
     pending_.push({least, id});
   }
 
-  // The alive generators that move var: those fixing 1..j-1.
+  // The alive generators that move var (those fixing 1..j-1), each with
+  // the image of +var under it.
   template <class Visit>
   void movers(int32_t var, int32_t j, Visit visit) const {
     const size_t v = static_cast<size_t>(var);
     if (v + 1 < start_.size()) {
       for (uint32_t k = start_[v]; k < start_[v + 1]; ++k) {
-        if (least_[given_[k]] >= j) visit(given_[k]);
+        const Move m = given_[k];
+        if (least_[m.generator] >= j) visit(m.generator, gen(m.generator).entries[m.entry].image);
       }
     }
     auto it = made_.find(var);
     if (it == made_.end()) return;
-    for (uint32_t g : it->second) {
-      if (least_[g] >= j) visit(g);
+    for (const Move m : it->second) {
+      if (least_[m.generator] >= j) visit(m.generator, gen(m.generator).entries[m.entry].image);
     }
   }
 
@@ -187,7 +230,7 @@ class Chain {
     for (size_t k = 0; k < orbit.size() && work_ < budget_; ++k) {
       const Literal x = orbit[k];
       const uint32_t node = root + static_cast<uint32_t>(k);
-      movers(variableOf(x), j, [&](uint32_t g) {
+      movers(variableOf(x), j, [&](uint32_t g, Literal image) {
         ++work_;
         if (involved.size() <= kShortOrbit) {
           if (std::find(involved.begin(), involved.end(), g) == involved.end()) {
@@ -197,7 +240,7 @@ class Chain {
         } else if (involvedSet.insert(g).second) {
           involved.push_back(g);
         }
-        const Literal y = gen(g).apply(x);
+        const Literal y = x > 0 ? image : -image;
         if (where(y) != kNowhere) return;
         if (!map.empty()) map.emplace(y, root + static_cast<uint32_t>(orbit.size()));
         orbit.push_back(y);
@@ -258,7 +301,10 @@ class Chain {
         if (n.parent == node && n.generator == g) continue;
         if (depth[image - root] >= kMaxDepth) continue;
         ++tries;
-        Permutation h = product(product(elementOf(node), gen(g)), inverse(elementOf(image)));
+        // A map keeps its elements in place as it grows: ux stays valid.
+        const Permutation& ux = elementOf(node);
+        const Permutation& uy = elementOf(image);
+        Permutation h = schreier(ux, gen(g), uy);
         if (h.entries.empty() || !seen.insert(hashOf(h)).second) continue;
         fresh.push_back(std::move(h));
       }
@@ -268,12 +314,17 @@ class Chain {
 
   uint64_t budget_;
   uint64_t work_ = 0;
-  std::vector<Literal> image_;   // scratch of product(): by variable, 0 for none
-  std::vector<int32_t> least_;   // by generator: its least moved variable
+  // Scratch of product() and schreier(): by variable, 0 for none.
+  std::vector<Literal> image_, preimage_;
+  std::vector<int32_t> least_;  // by generator: its least moved variable
+  // A generator that moves a variable, and the variable's entry in it.
+  struct Move {
+    uint32_t generator, entry;
+  };
   std::vector<uint32_t> start_;  // by variable: where its given generators start in given_
-  std::vector<uint32_t> given_;
-  std::unordered_map<int32_t, std::vector<uint32_t>> made_;  // the Schreier generators
-  using Entry = std::pair<int32_t, uint32_t>;                // (least moved variable, generator)
+  std::vector<Move> given_;
+  std::unordered_map<int32_t, std::vector<Move>> made_;  // the Schreier generators
+  using Entry = std::pair<int32_t, uint32_t>;            // (least moved variable, generator)
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> pending_;
   StabiliserChain out_;
 };
