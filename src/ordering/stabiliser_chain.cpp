@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,8 @@ constexpr uint32_t kMaxDepth = 24;
 // Orbits and generator lists up to this long are searched by a scan.
 constexpr size_t kShortOrbit = 16;
 constexpr uint32_t kNowhere = UINT32_MAX;
+// Beyond every variable: the head of a list that has ended.
+constexpr int32_t kPast = INT32_MAX;
 // The default budget: this many units, plus a few per entry of the
 // generators.
 constexpr uint64_t kBaseBudget = uint64_t{1} << 22;
@@ -66,8 +69,10 @@ class Chain {
       largest = std::max(largest, p.entries.back().var);
     }
     if (budget_ == 0) budget_ = kBaseBudget + kBudgetPerEntry * support;
-    image_.assign(static_cast<size_t>(largest) + 1, 0);
-    preimage_.assign(static_cast<size_t>(largest) + 1, 0);
+    for (std::vector<Literal>* map : {&image_, &preimage_, &factor_, &left_}) {
+      map->resize(static_cast<size_t>(largest) + 1);
+      for (int32_t v = 0; v <= largest; ++v) (*map)[static_cast<size_t>(v)] = v;
+    }
     // The given generators are indexed once, by variable, in one array.
     start_.assign(static_cast<size_t>(largest) + 2, 0);
     for (const Permutation& p : generators) {
@@ -107,15 +112,82 @@ class Chain {
  private:
   const Permutation& gen(uint32_t g) const { return out_.witnesses.generators[g]; }
 
+  // The scratch maps hold, by variable v, the image of +v: v itself where
+  // nothing is spread. lit's image, without a branch on its sign:
+  static Literal through(const std::vector<Literal>& map, Literal lit) {
+    const Literal sign = lit >> 31;  // 0 or -1
+    const Literal img = map[static_cast<size_t>((lit ^ sign) - sign)];
+    return (img ^ sign) - sign;
+  }
+  static void spread(std::vector<Literal>& map, const Permutation& p) {
+    for (const auto& e : p.entries) map[static_cast<size_t>(e.var)] = e.image;
+  }
+  static void spreadInverse(std::vector<Literal>& map, const Permutation& p) {
+    for (const auto& e : p.entries) {
+      map[static_cast<size_t>(variableOf(e.image))] = e.image > 0 ? e.var : -e.var;
+    }
+  }
+  // Both undo spread() and spreadInverse(): a permutation moves the
+  // variables of its images.
+  static void clear(std::vector<Literal>& map, const Permutation& p) {
+    for (const auto& e : p.entries) map[static_cast<size_t>(e.var)] = e.var;
+  }
+  // u spread into factor_, kept while the Schreier generators of one point
+  // are formed (u is the same for all of them).
+  void spreadFactor(const Permutation& u) {
+    if (factorOf_ == &u) return;
+    releaseFactor();
+    spread(factor_, u);
+    factorOf_ = &u;
+  }
+  void releaseFactor() {
+    if (factorOf_ != nullptr) clear(factor_, *factorOf_);
+    factorOf_ = nullptr;
+  }
+
+  // The variables first..last that the lists' entries lie in, when that
+  // span is at most twice their total length: then the products below scan
+  // it with every factor spread by variable, which costs less than merging
+  // the lists and takes no branch on which of them holds the next variable.
+  static bool denseSpan(std::initializer_list<const Permutation*> ps, int32_t& first,
+                        int32_t& last) {
+    size_t total = 0;
+    first = INT32_MAX;
+    last = 0;
+    for (const Permutation* p : ps) {
+      if (p->entries.empty()) continue;
+      total += p->entries.size();
+      first = std::min(first, p->entries.front().var);
+      last = std::max(last, p->entries.back().var);
+    }
+    return total > 0 && static_cast<size_t>(last - first) < 2 * total;
+  }
+
   // compose(a, b) with b's images spread into image_ for the time of the
   // call: linear in the supports.
   Permutation product(const Permutation& a, const Permutation& b) {
-    for (const auto& e : b.entries) image_[static_cast<size_t>(e.var)] = e.image;
-    auto apply = [&](Literal lit) {
-      const Literal img = image_[static_cast<size_t>(variableOf(lit))];
-      return img == 0 ? lit : lit > 0 ? img : -img;
-    };
+    work_ += a.entries.size() + b.entries.size() + 1;
     Permutation out;
+    int32_t first, last;
+    if (denseSpan({&a, &b}, first, last)) {
+      spread(left_, a);
+      spread(image_, b);
+      out.entries.resize(
+          std::min(static_cast<size_t>(last - first) + 1, a.entries.size() + b.entries.size() + 1));
+      Permutation::Entry* o = out.entries.data();
+      size_t n = 0;
+      for (int32_t var = first; var <= last; ++var) {
+        const Literal img = through(image_, through(left_, var));
+        o[n] = {var, img};
+        n += img != var;
+      }
+      out.entries.resize(n);
+      clear(left_, a);
+      clear(image_, b);
+      return out;
+    }
+    spread(image_, b);
+    auto apply = [&](Literal lit) { return through(image_, lit); };
     out.entries.reserve(a.entries.size() + b.entries.size());
     size_t i = 0;
     for (const auto& e : b.entries) {
@@ -131,8 +203,7 @@ class Chain {
       const Literal img = apply(a.entries[i].image);
       if (img != a.entries[i].var) out.entries.push_back({a.entries[i].var, img});
     }
-    for (const auto& e : b.entries) image_[static_cast<size_t>(e.var)] = 0;
-    work_ += a.entries.size() + b.entries.size() + 1;
+    clear(image_, b);
     return out;
   }
 
@@ -140,37 +211,48 @@ class Chain {
   // counted alike, in one pass over the three supports: s spread into
   // image_ and v^-1 into preimage_, nothing in between allocated or sorted.
   Permutation schreier(const Permutation& u, const Permutation& s, const Permutation& v) {
-    for (const auto& e : s.entries) image_[static_cast<size_t>(e.var)] = e.image;
-    for (const auto& e : v.entries) {
-      preimage_[static_cast<size_t>(variableOf(e.image))] = e.image > 0 ? e.var : -e.var;
-    }
-    auto through = [](const std::vector<Literal>& map, Literal lit) {
-      const Literal img = map[static_cast<size_t>(variableOf(lit))];
-      return img == 0 ? lit : lit > 0 ? img : -img;
-    };
+    spread(image_, s);
+    spreadInverse(preimage_, v);
+    const size_t nu = u.entries.size(), ns = s.entries.size(), nv = v.entries.size();
     Permutation out;
-    out.entries.reserve(u.entries.size() + s.entries.size() + v.entries.size());
     size_t middle = 0;  // the entries of u s
-    size_t i = 0, k = 0, l = 0;
-    constexpr int32_t kPast = INT32_MAX;
-    while (true) {
-      const int32_t a = i < u.entries.size() ? u.entries[i].var : kPast;
-      const int32_t b = k < s.entries.size() ? s.entries[k].var : kPast;
-      const int32_t c = l < v.entries.size() ? v.entries[l].var : kPast;
-      const int32_t var = std::min({a, b, c});
-      if (var == kPast) break;
-      Literal img = var;
-      if (a == var) img = u.entries[i++].image;
-      img = through(image_, img);
-      if ((a == var || b == var) && img != var) ++middle;
-      if (b == var) ++k;
-      if (c == var) ++l;
-      img = through(preimage_, img);
-      if (img != var) out.entries.push_back({var, img});
+    int32_t first, last;
+    if (denseSpan({&u, &s, &v}, first, last)) {
+      spreadFactor(u);
+      out.entries.resize(std::min(static_cast<size_t>(last - first) + 1, nu + ns + nv + 1));
+      Permutation::Entry* o = out.entries.data();
+      size_t n = 0;
+      for (int32_t var = first; var <= last; ++var) {
+        // A variable none of the three moves stays: no entry, none of u s.
+        const Literal mid = through(image_, through(factor_, var));
+        middle += mid != var;
+        const Literal img = through(preimage_, mid);
+        o[n] = {var, img};
+        n += img != var;
+      }
+      out.entries.resize(n);
+    } else {
+      out.entries.reserve(nu + ns + nv);
+      size_t i = 0, k = 0, l = 0;
+      while (true) {
+        const int32_t a = i < nu ? u.entries[i].var : kPast;
+        const int32_t b = k < ns ? s.entries[k].var : kPast;
+        const int32_t c = l < nv ? v.entries[l].var : kPast;
+        const int32_t var = std::min({a, b, c});
+        if (var == kPast) break;
+        Literal img = var;
+        if (a == var) img = u.entries[i++].image;
+        img = through(image_, img);
+        if ((a == var || b == var) && img != var) ++middle;
+        if (b == var) ++k;
+        if (c == var) ++l;
+        img = through(preimage_, img);
+        if (img != var) out.entries.push_back({var, img});
+      }
     }
-    for (const auto& e : s.entries) image_[static_cast<size_t>(e.var)] = 0;
-    for (const auto& e : v.entries) preimage_[static_cast<size_t>(variableOf(e.image))] = 0;
-    work_ += u.entries.size() + s.entries.size() + 1 + middle + v.entries.size() + 1;
+    clear(image_, s);
+    clear(preimage_, v);
+    work_ += nu + ns + 1 + middle + nv + 1;
     return out;
   }
 
@@ -309,14 +391,16 @@ class Chain {
         fresh.push_back(std::move(h));
       }
     }
+    releaseFactor();  // before `elements` goes
     for (Permutation& h : fresh) add(std::move(h));
   }
 
   uint64_t budget_;
   uint64_t work_ = 0;
-  // Scratch of product() and schreier(): by variable, 0 for none.
-  std::vector<Literal> image_, preimage_;
-  std::vector<int32_t> least_;  // by generator: its least moved variable
+  // Scratch of product() and schreier(), by variable (see through()).
+  std::vector<Literal> image_, preimage_, factor_, left_;
+  const Permutation* factorOf_ = nullptr;  // what factor_ holds
+  std::vector<int32_t> least_;             // by generator: its least moved variable
   // A generator that moves a variable, and the variable's entry in it.
   struct Move {
     uint32_t generator, entry;
