@@ -58,6 +58,46 @@ Permutation element(const ChainWitnesses& w, uint32_t node, uint64_t& work) {
   return u;
 }
 
+// A permutation spread by literal for the products: the image of every
+// literal one load away, no branch on its sign; the identity where nothing
+// is spread.
+class Spread {
+ public:
+  // Literals -largest..largest.
+  void reset(int32_t largest) {
+    center_ = static_cast<size_t>(largest);
+    map_.resize(2 * center_ + 1);
+    for (int32_t lit = -largest; lit <= largest; ++lit) at(lit) = lit;
+  }
+  Literal operator()(Literal lit) const { return map_[center_ + static_cast<size_t>(lit)]; }
+  void set(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      at(e.var) = e.image;
+      at(-e.var) = -e.image;
+    }
+  }
+  // p^-1: p(+v) = s*w gives p^-1(+w) = s*v.
+  void setInverse(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      const Literal v = e.image > 0 ? e.var : -e.var;
+      at(variableOf(e.image)) = v;
+      at(-variableOf(e.image)) = -v;
+    }
+  }
+  // Undoes set(p) and setInverse(p): p moves the variables of its images.
+  void unset(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      at(e.var) = e.var;
+      at(-e.var) = -e.var;
+    }
+  }
+
+ private:
+  Literal& at(Literal lit) { return map_[center_ + static_cast<size_t>(lit)]; }
+  size_t center_ = 0;
+  std::vector<Literal> map_;
+};
+
 class Chain {
  public:
   Chain(PermutationTable generators, uint64_t budget) : budget_(budget) {
@@ -69,10 +109,7 @@ class Chain {
       largest = std::max(largest, p.entries.back().var);
     }
     if (budget_ == 0) budget_ = kBaseBudget + kBudgetPerEntry * support;
-    for (std::vector<Literal>* map : {&image_, &preimage_, &factor_, &left_}) {
-      map->resize(static_cast<size_t>(largest) + 1);
-      for (int32_t v = 0; v <= largest; ++v) (*map)[static_cast<size_t>(v)] = v;
-    }
+    for (Spread* map : {&image_, &preimage_, &factor_}) map->reset(largest);
     // The given generators are indexed once, by variable, in one array.
     start_.assign(static_cast<size_t>(largest) + 2, 0);
     for (const Permutation& p : generators) {
@@ -112,36 +149,16 @@ class Chain {
  private:
   const Permutation& gen(uint32_t g) const { return out_.witnesses.generators[g]; }
 
-  // The scratch maps hold, by variable v, the image of +v: v itself where
-  // nothing is spread. lit's image, without a branch on its sign:
-  static Literal through(const std::vector<Literal>& map, Literal lit) {
-    const Literal sign = lit >> 31;  // 0 or -1
-    const Literal img = map[static_cast<size_t>((lit ^ sign) - sign)];
-    return (img ^ sign) - sign;
-  }
-  static void spread(std::vector<Literal>& map, const Permutation& p) {
-    for (const auto& e : p.entries) map[static_cast<size_t>(e.var)] = e.image;
-  }
-  static void spreadInverse(std::vector<Literal>& map, const Permutation& p) {
-    for (const auto& e : p.entries) {
-      map[static_cast<size_t>(variableOf(e.image))] = e.image > 0 ? e.var : -e.var;
-    }
-  }
-  // Both undo spread() and spreadInverse(): a permutation moves the
-  // variables of its images.
-  static void clear(std::vector<Literal>& map, const Permutation& p) {
-    for (const auto& e : p.entries) map[static_cast<size_t>(e.var)] = e.var;
-  }
   // u spread into factor_, kept while the Schreier generators of one point
   // are formed (u is the same for all of them).
   void spreadFactor(const Permutation& u) {
     if (factorOf_ == &u) return;
     releaseFactor();
-    spread(factor_, u);
+    factor_.set(u);
     factorOf_ = &u;
   }
   void releaseFactor() {
-    if (factorOf_ != nullptr) clear(factor_, *factorOf_);
+    if (factorOf_ != nullptr) factor_.unset(*factorOf_);
     factorOf_ = nullptr;
   }
 
@@ -170,24 +187,24 @@ class Chain {
     Permutation out;
     int32_t first, last;
     if (denseSpan({&a, &b}, first, last)) {
-      spread(left_, a);
-      spread(image_, b);
+      preimage_.set(a);  // free outside schreier()
+      image_.set(b);
       out.entries.resize(
           std::min(static_cast<size_t>(last - first) + 1, a.entries.size() + b.entries.size() + 1));
       Permutation::Entry* o = out.entries.data();
       size_t n = 0;
       for (int32_t var = first; var <= last; ++var) {
-        const Literal img = through(image_, through(left_, var));
+        const Literal img = image_(preimage_(var));
         o[n] = {var, img};
         n += img != var;
       }
       out.entries.resize(n);
-      clear(left_, a);
-      clear(image_, b);
+      preimage_.unset(a);
+      image_.unset(b);
       return out;
     }
-    spread(image_, b);
-    auto apply = [&](Literal lit) { return through(image_, lit); };
+    image_.set(b);
+    auto apply = [&](Literal lit) { return image_(lit); };
     out.entries.reserve(a.entries.size() + b.entries.size());
     size_t i = 0;
     for (const auto& e : b.entries) {
@@ -203,7 +220,7 @@ class Chain {
       const Literal img = apply(a.entries[i].image);
       if (img != a.entries[i].var) out.entries.push_back({a.entries[i].var, img});
     }
-    clear(image_, b);
+    image_.unset(b);
     return out;
   }
 
@@ -211,8 +228,8 @@ class Chain {
   // counted alike, in one pass over the three supports: s spread into
   // image_ and v^-1 into preimage_, nothing in between allocated or sorted.
   Permutation schreier(const Permutation& u, const Permutation& s, const Permutation& v) {
-    spread(image_, s);
-    spreadInverse(preimage_, v);
+    image_.set(s);
+    preimage_.setInverse(v);
     const size_t nu = u.entries.size(), ns = s.entries.size(), nv = v.entries.size();
     Permutation out;
     size_t middle = 0;  // the entries of u s
@@ -224,9 +241,9 @@ class Chain {
       size_t n = 0;
       for (int32_t var = first; var <= last; ++var) {
         // A variable none of the three moves stays: no entry, none of u s.
-        const Literal mid = through(image_, through(factor_, var));
+        const Literal mid = image_(factor_(var));
         middle += mid != var;
-        const Literal img = through(preimage_, mid);
+        const Literal img = preimage_(mid);
         o[n] = {var, img};
         n += img != var;
       }
@@ -242,16 +259,16 @@ class Chain {
         if (var == kPast) break;
         Literal img = var;
         if (a == var) img = u.entries[i++].image;
-        img = through(image_, img);
+        img = image_(img);
         if ((a == var || b == var) && img != var) ++middle;
         if (b == var) ++k;
         if (c == var) ++l;
-        img = through(preimage_, img);
+        img = preimage_(img);
         if (img != var) out.entries.push_back({var, img});
       }
     }
-    clear(image_, s);
-    clear(preimage_, v);
+    image_.unset(s);
+    preimage_.unset(v);
     work_ += nu + ns + 1 + middle + nv + 1;
     return out;
   }
@@ -397,8 +414,7 @@ class Chain {
 
   uint64_t budget_;
   uint64_t work_ = 0;
-  // Scratch of product() and schreier(), by variable (see through()).
-  std::vector<Literal> image_, preimage_, factor_, left_;
+  Spread image_, preimage_, factor_;       // scratch of product() and schreier()
   const Permutation* factorOf_ = nullptr;  // what factor_ holds
   std::vector<int32_t> least_;             // by generator: its least moved variable
   // A generator that moves a variable, and the variable's entry in it.
