@@ -396,8 +396,21 @@ ExactGraph quotientGraph(const ExactGraph& graph, const FlipSpace& flips) {
   return q;
 }
 
+FamilyIndex familyIndex(const FlipSpace& flips) {
+  FamilyIndex index;
+  for (size_t i = 0; i < flips.families.size(); ++i) {
+    index.emplace(std::make_pair(flips.families[i].vars, flips.families[i].fixed), i);
+  }
+  return index;
+}
+
 std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSpace& flips,
                                         int32_t varsNum) {
+  return liftGenerator(quotient, flips, familyIndex(flips), varsNum);
+}
+
+std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSpace& flips,
+                                        const FamilyIndex& index, int32_t varsNum) {
   std::vector<Literal> image(static_cast<size_t>(varsNum) + 1);
   for (int32_t v = 0; v <= varsNum; ++v) image[v] = v;
   for (auto [from, to] : quotient.pairs) {
@@ -405,15 +418,14 @@ std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSp
   }
   std::vector<bool> flipping(static_cast<size_t>(varsNum) + 1, false);
   for (int32_t v : flips.vars) flipping[v] = true;
+  // By variable: its place in flips.vars (a column of the sign equations).
+  std::vector<int32_t> column(static_cast<size_t>(varsNum) + 1, -1);
+  for (size_t k = 0; k < flips.vars.size(); ++k) column[flips.vars[k]] = static_cast<int32_t>(k);
   for (int32_t v : flips.vars) {
     if (image[v] <= 0 || !flipping[image[v]]) return std::nullopt;
   }
   const auto mapped = [&](Literal lit) { return lit > 0 ? image[lit] : -image[-lit]; };
 
-  std::map<std::pair<std::vector<int32_t>, std::vector<Literal>>, size_t> index;
-  for (size_t i = 0; i < flips.families.size(); ++i) {
-    index.emplace(std::make_pair(flips.families[i].vars, flips.families[i].fixed), i);
-  }
   // Each family's image family, and its patterns' bits moved to its order.
   struct Image {
     size_t family;
@@ -454,7 +466,7 @@ std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSp
     for (uint64_t a : target.annihilator) {
       ones.clear();
       for (size_t b = 0; b < target.vars.size(); ++b) {
-        if ((a >> b) & 1) ones.push_back(indexIn(flips.vars, target.vars[b]));
+        if ((a >> b) & 1) ones.push_back(column[target.vars[b]]);
       }
       if (!signs.add(ones, std::popcount(a & offset) & 1)) return std::nullopt;
     }
@@ -463,7 +475,7 @@ std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSp
   for (size_t r = 0; r < signs.rows().size(); ++r) {
     negate[signs.pivotColumns()[r]] = bitOf(signs.rows()[r], signs.columns());
   }
-  const auto signOf = [&](int32_t w) { return negate[indexIn(flips.vars, w)]; };
+  const auto signOf = [&](int32_t w) { return negate[column[w]]; };
 
   // Every clause of every family must land in its image family.
   for (size_t i = 0; i < flips.families.size(); ++i) {

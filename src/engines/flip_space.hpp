@@ -19,7 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "partition/refinement.hpp"
@@ -56,8 +58,15 @@ std::optional<FlipSpace> findFlipSpace(const ExactGraph& graph,
 // variable vertices, one clause vertex per family in place of its clauses.
 ExactGraph quotientGraph(const ExactGraph& graph, const FlipSpace& flips);
 
+// The families by their flipping variables and fixed literals.
+using FamilyIndex = std::map<std::pair<std::vector<int32_t>, std::vector<Literal>>, size_t>;
+FamilyIndex familyIndex(const FlipSpace& flips);
+
 // The symmetry of the formula above an automorphism of the quotient
 // graph (restricted to its literals), or nothing when it does not lift.
+// `index`: familyIndex(flips), built once for all the generators lifted.
+std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSpace& flips,
+                                        const FamilyIndex& index, int32_t varsNum);
 std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSpace& flips,
                                         int32_t varsNum);
 

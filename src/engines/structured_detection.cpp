@@ -36,8 +36,9 @@ Result<Detection> detectWithStructure(const ExactGraph& graph, Engine engine,
       if (!quotient) return quotient.error();
       Detection d;
       bool lifted = true;
+      const FamilyIndex index = familyIndex(*flips);
       for (const LiteralMap& g : quotient->generators) {
-        std::optional<LiteralMap> lift = liftGenerator(g, *flips, graph.varsNum);
+        std::optional<LiteralMap> lift = liftGenerator(g, *flips, index, graph.varsNum);
         if (!lift) {
           lifted = false;
           break;

@@ -102,6 +102,9 @@ struct Certifier::Index {
   std::vector<uint64_t> fill;
   std::vector<Literal> movedLits;
   std::vector<Literal> a, b;
+  // By slot (see Scope::slotOf): the image under the generator at hand, 0
+  // for a literal it fixes.
+  std::vector<Literal> imageOfSlot;
 
   // The distinct clause whose set is `set` (normalised, with hash h), or -1.
   int64_t find(const ClauseList& clauses, const std::vector<Literal>& set, uint64_t h) {
@@ -138,6 +141,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   }
   if (moved.empty()) return;
   ix.scope = Scope(std::move(moved), 2 * formula.clauses.literalCount() + 65536);
+  ix.imageOfSlot.assign(2 * ix.scope.size(), 0);
   auto inScope = [&](Literal lit) { return ix.scope.idOf(variableOf(lit)) >= 0; };
   const ClauseList& clauses = formula.clauses;
   if (clauses.size() >= UINT32_MAX) return;  // too many clauses to index: certify() refuses
@@ -267,8 +271,30 @@ Result<Permutation> Certifier::certify(const LiteralMap& map) {
   Result<MovedPairs> moved = movedPairs(map, formula_.varsNum);
   if (!moved) return moved.error();
   const MovedPairs& pairs = moved.value();
-  auto image = [&](Literal lit) { return imageIn(pairs, lit); };
   if (pairs.empty()) return Permutation{};
+  Index& ix = *index_;
+  // The images by slot for the time of the call: one load, not a search
+  // in the pairs. A pair whose literal has no slot is refused below before
+  // any image is asked for.
+  for (auto [from, to] : pairs) {
+    if (const int64_t slot = ix.scope.slotOf(from); slot >= 0)
+      ix.imageOfSlot[static_cast<size_t>(slot)] = to;
+  }
+  struct Unset {
+    Index& ix;
+    const MovedPairs& pairs;
+    ~Unset() {
+      for (auto [from, to] : pairs) {
+        if (const int64_t slot = ix.scope.slotOf(from); slot >= 0)
+          ix.imageOfSlot[static_cast<size_t>(slot)] = 0;
+      }
+    }
+  } unset{ix, pairs};
+  auto image = [&](Literal lit) {
+    const int64_t slot = ix.scope.slotOf(lit);
+    const Literal to = slot < 0 ? 0 : ix.imageOfSlot[static_cast<size_t>(slot)];
+    return to == 0 ? lit : to;
+  };
 
   // The clause set onto itself. Each distinct clause touching a moved
   // variable is met with the moved literals it holds; when their images
@@ -276,7 +302,6 @@ Result<Permutation> Certifier::certify(const LiteralMap& map) {
   // moved literals only (one long clause and many transpositions in it is
   // the common case). Otherwise its image is looked up by hash and
   // compared in full.
-  Index& ix = *index_;
   const ClauseList& clauses = formula_.clauses;
   ix.seen.clear();
   ix.touched.clear();

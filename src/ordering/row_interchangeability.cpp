@@ -47,6 +47,9 @@ class Search {
     cells_.assign(n_ + 1, Cell{});
     marks_.assign(n_ + 1, 0);
     seen_.assign(gens_.size());
+    image_.assign(n_ + 1, 0);
+    preimage_.assign(n_ + 1, 0);
+    seedMoves_.assign(n_ + 1);
     // Seeds with larger supports first: the matrix with the longest rows
     // claims its literals before smaller ones that overlap it.
     std::vector<size_t> seeds;
@@ -68,8 +71,7 @@ class Search {
           if (++tried > kMaxPartners) break;
           if (free(h)) found = trySeed(gens_[g], gens_[h]);
           // Conjugates of g are row swaps too: h g h^-1 swaps h(R1), h(R2).
-          if (!found) found = trySeed(gens_[g], conjugate(gens_[g], gens_[h]));
-          if (!found) found = trySeed(gens_[g], conjugate(gens_[g], inverse(gens_[h])));
+          if (!found) found = trySeedConjugate(g, h);
         }
         if (found) break;
       }
@@ -90,21 +92,59 @@ class Search {
     return true;
   }
 
-  // h g h^-1: maps h(x) to h(g(x)).
-  static Permutation conjugate(const Permutation& g, const Permutation& h) {
-    Permutation c;
-    c.entries.reserve(g.entries.size());
-    for (const auto& e : g.entries) {
-      const Literal from = h.apply(e.var), to = h.apply(e.image);
-      if (from > 0) {
-        c.entries.push_back({from, to});
-      } else {
-        c.entries.push_back({-from, -to});
-      }
+  // trySeed(g, h g h^-1), then trySeed(g, h^-1 g h). h and h^-1 are spread
+  // by variable for the time of the call, and a conjugate is formed only
+  // when it passes trySeed's first tests, which need only its support
+  // h(supp g): no variable of it in a matrix, and half of it shared with g.
+  // Most partners fail them, so the cost is the supports, not a sort.
+  bool trySeedConjugate(size_t g, size_t h) {
+    const Permutation& pg = gens_[g];
+    if (pg.entries.size() % 2 != 0) return false;
+    seedMoves_.clear();
+    for (const auto& e : pg.entries) seedMoves_.insert(static_cast<size_t>(e.var));
+    for (const auto& e : gens_[h].entries) {
+      image_[static_cast<size_t>(e.var)] = e.image;
+      preimage_[static_cast<size_t>(variableOf(e.image))] = e.image > 0 ? e.var : -e.var;
     }
-    std::sort(c.entries.begin(), c.entries.end(),
-              [](const auto& a, const auto& b) { return a.var < b.var; });
-    return c;
+    bool found = false;
+    for (const std::vector<Literal>* by : {&image_, &preimage_}) {
+      const std::vector<Literal>& map = *by;
+      auto apply = [&](Literal lit) {
+        const Literal img = map[static_cast<size_t>(variableOf(lit))];
+        return img == 0 ? lit : lit > 0 ? img : -img;
+      };
+      size_t shared = 0;
+      bool open = true;
+      for (const auto& e : pg.entries) {
+        const size_t v = static_cast<size_t>(variableOf(apply(e.var)));
+        if (cells_[v].matrix != -1) {
+          open = false;
+          break;
+        }
+        shared += seedMoves_.contains(v);
+      }
+      if (!open || shared * 2 != pg.entries.size()) continue;
+      // h g h^-1 maps h(x) to h(g(x)).
+      Permutation c;
+      c.entries.reserve(pg.entries.size());
+      for (const auto& e : pg.entries) {
+        const Literal from = apply(e.var), to = apply(e.image);
+        if (from > 0) {
+          c.entries.push_back({from, to});
+        } else {
+          c.entries.push_back({-from, -to});
+        }
+      }
+      std::sort(c.entries.begin(), c.entries.end(),
+                [](const auto& a, const auto& b) { return a.var < b.var; });
+      found = trySeed(pg, c);
+      if (found) break;
+    }
+    for (const auto& e : gens_[h].entries) {
+      image_[static_cast<size_t>(e.var)] = 0;
+      preimage_[static_cast<size_t>(variableOf(e.image))] = 0;
+    }
+    return found;
   }
 
   void buildIndex() {
@@ -307,6 +347,8 @@ class Search {
   uint64_t round_ = 0;
   StampSet seen_;     // by generator: listed in this pass
   StampSet rowSeen_;  // by row of the matrix being grown: met by this generator
+  std::vector<Literal> image_, preimage_;  // by variable: a partner's images both ways, 0 for none
+  StampSet seedMoves_;                     // by variable: moved by the seed being tried
 };
 
 }  // namespace

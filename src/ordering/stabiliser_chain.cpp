@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,8 @@ constexpr uint32_t kMaxDepth = 24;
 // Orbits and generator lists up to this long are searched by a scan.
 constexpr size_t kShortOrbit = 16;
 constexpr uint32_t kNowhere = UINT32_MAX;
+// Beyond every variable: the head of a list that has ended.
+constexpr int32_t kPast = INT32_MAX;
 // The default budget: this many units, plus a few per entry of the
 // generators.
 constexpr uint64_t kBaseBudget = uint64_t{1} << 22;
@@ -55,6 +58,46 @@ Permutation element(const ChainWitnesses& w, uint32_t node, uint64_t& work) {
   return u;
 }
 
+// A permutation spread by literal for the products: the image of every
+// literal one load away, no branch on its sign; the identity where nothing
+// is spread.
+class Spread {
+ public:
+  // Literals -largest..largest.
+  void reset(int32_t largest) {
+    center_ = static_cast<size_t>(largest);
+    map_.resize(2 * center_ + 1);
+    for (int32_t lit = -largest; lit <= largest; ++lit) at(lit) = lit;
+  }
+  Literal operator()(Literal lit) const { return map_[center_ + static_cast<size_t>(lit)]; }
+  void set(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      at(e.var) = e.image;
+      at(-e.var) = -e.image;
+    }
+  }
+  // p^-1: p(+v) = s*w gives p^-1(+w) = s*v.
+  void setInverse(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      const Literal v = e.image > 0 ? e.var : -e.var;
+      at(variableOf(e.image)) = v;
+      at(-variableOf(e.image)) = -v;
+    }
+  }
+  // Undoes set(p) and setInverse(p): p moves the variables of its images.
+  void unset(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      at(e.var) = e.var;
+      at(-e.var) = -e.var;
+    }
+  }
+
+ private:
+  Literal& at(Literal lit) { return map_[center_ + static_cast<size_t>(lit)]; }
+  size_t center_ = 0;
+  std::vector<Literal> map_;
+};
+
 class Chain {
  public:
   Chain(PermutationTable generators, uint64_t budget) : budget_(budget) {
@@ -66,7 +109,7 @@ class Chain {
       largest = std::max(largest, p.entries.back().var);
     }
     if (budget_ == 0) budget_ = kBaseBudget + kBudgetPerEntry * support;
-    image_.assign(static_cast<size_t>(largest) + 1, 0);
+    for (Spread* map : {&image_, &preimage_, &factor_}) map->reset(largest);
     // The given generators are indexed once, by variable, in one array.
     start_.assign(static_cast<size_t>(largest) + 2, 0);
     for (const Permutation& p : generators) {
@@ -79,7 +122,9 @@ class Chain {
     for (Permutation& p : generators) {
       if (p.entries.empty()) continue;
       const uint32_t id = static_cast<uint32_t>(gens.size());
-      for (const auto& e : p.entries) given_[fill[static_cast<size_t>(e.var)]++] = id;
+      for (uint32_t i = 0; i < p.entries.size(); ++i) {
+        given_[fill[static_cast<size_t>(p.entries[i].var)]++] = {id, i};
+      }
       least_.push_back(p.entries[0].var);
       pending_.push({p.entries[0].var, id});
       gens.push_back(std::move(p));
@@ -104,15 +149,62 @@ class Chain {
  private:
   const Permutation& gen(uint32_t g) const { return out_.witnesses.generators[g]; }
 
+  // u spread into factor_, kept while the Schreier generators of one point
+  // are formed (u is the same for all of them).
+  void spreadFactor(const Permutation& u) {
+    if (factorOf_ == &u) return;
+    releaseFactor();
+    factor_.set(u);
+    factorOf_ = &u;
+  }
+  void releaseFactor() {
+    if (factorOf_ != nullptr) factor_.unset(*factorOf_);
+    factorOf_ = nullptr;
+  }
+
+  // The variables first..last that the lists' entries lie in, when that
+  // span is at most twice their total length: then the products below scan
+  // it with every factor spread by variable, which costs less than merging
+  // the lists and takes no branch on which of them holds the next variable.
+  static bool denseSpan(std::initializer_list<const Permutation*> ps, int32_t& first,
+                        int32_t& last) {
+    size_t total = 0;
+    first = INT32_MAX;
+    last = 0;
+    for (const Permutation* p : ps) {
+      if (p->entries.empty()) continue;
+      total += p->entries.size();
+      first = std::min(first, p->entries.front().var);
+      last = std::max(last, p->entries.back().var);
+    }
+    return total > 0 && static_cast<size_t>(last - first) < 2 * total;
+  }
+
   // compose(a, b) with b's images spread into image_ for the time of the
   // call: linear in the supports.
   Permutation product(const Permutation& a, const Permutation& b) {
-    for (const auto& e : b.entries) image_[static_cast<size_t>(e.var)] = e.image;
-    auto apply = [&](Literal lit) {
-      const Literal img = image_[static_cast<size_t>(variableOf(lit))];
-      return img == 0 ? lit : lit > 0 ? img : -img;
-    };
+    work_ += a.entries.size() + b.entries.size() + 1;
     Permutation out;
+    int32_t first, last;
+    if (denseSpan({&a, &b}, first, last)) {
+      preimage_.set(a);  // free outside schreier()
+      image_.set(b);
+      out.entries.resize(
+          std::min(static_cast<size_t>(last - first) + 1, a.entries.size() + b.entries.size() + 1));
+      Permutation::Entry* o = out.entries.data();
+      size_t n = 0;
+      for (int32_t var = first; var <= last; ++var) {
+        const Literal img = image_(preimage_(var));
+        o[n] = {var, img};
+        n += img != var;
+      }
+      out.entries.resize(n);
+      preimage_.unset(a);
+      image_.unset(b);
+      return out;
+    }
+    image_.set(b);
+    auto apply = [&](Literal lit) { return image_(lit); };
     out.entries.reserve(a.entries.size() + b.entries.size());
     size_t i = 0;
     for (const auto& e : b.entries) {
@@ -128,8 +220,56 @@ class Chain {
       const Literal img = apply(a.entries[i].image);
       if (img != a.entries[i].var) out.entries.push_back({a.entries[i].var, img});
     }
-    for (const auto& e : b.entries) image_[static_cast<size_t>(e.var)] = 0;
-    work_ += a.entries.size() + b.entries.size() + 1;
+    image_.unset(b);
+    return out;
+  }
+
+  // u s v^-1 as product(product(u, s), inverse(v)) forms it, the work
+  // counted alike, in one pass over the three supports: s spread into
+  // image_ and v^-1 into preimage_, nothing in between allocated or sorted.
+  Permutation schreier(const Permutation& u, const Permutation& s, const Permutation& v) {
+    image_.set(s);
+    preimage_.setInverse(v);
+    const size_t nu = u.entries.size(), ns = s.entries.size(), nv = v.entries.size();
+    Permutation out;
+    size_t middle = 0;  // the entries of u s
+    int32_t first, last;
+    if (denseSpan({&u, &s, &v}, first, last)) {
+      spreadFactor(u);
+      out.entries.resize(std::min(static_cast<size_t>(last - first) + 1, nu + ns + nv + 1));
+      Permutation::Entry* o = out.entries.data();
+      size_t n = 0;
+      for (int32_t var = first; var <= last; ++var) {
+        // A variable none of the three moves stays: no entry, none of u s.
+        const Literal mid = image_(factor_(var));
+        middle += mid != var;
+        const Literal img = preimage_(mid);
+        o[n] = {var, img};
+        n += img != var;
+      }
+      out.entries.resize(n);
+    } else {
+      out.entries.reserve(nu + ns + nv);
+      size_t i = 0, k = 0, l = 0;
+      while (true) {
+        const int32_t a = i < nu ? u.entries[i].var : kPast;
+        const int32_t b = k < ns ? s.entries[k].var : kPast;
+        const int32_t c = l < nv ? v.entries[l].var : kPast;
+        const int32_t var = std::min({a, b, c});
+        if (var == kPast) break;
+        Literal img = var;
+        if (a == var) img = u.entries[i++].image;
+        img = image_(img);
+        if ((a == var || b == var) && img != var) ++middle;
+        if (b == var) ++k;
+        if (c == var) ++l;
+        img = preimage_(img);
+        if (img != var) out.entries.push_back({var, img});
+      }
+    }
+    image_.unset(s);
+    preimage_.unset(v);
+    work_ += nu + ns + 1 + middle + nv + 1;
     return out;
   }
 
@@ -138,25 +278,27 @@ class Chain {
     PermutationTable& gens = out_.witnesses.generators;
     const uint32_t id = static_cast<uint32_t>(gens.size());
     const int32_t least = p.entries[0].var;
-    for (const auto& e : p.entries) made_[e.var].push_back(id);
+    for (uint32_t i = 0; i < p.entries.size(); ++i) made_[p.entries[i].var].push_back({id, i});
     least_.push_back(least);
     gens.push_back(std::move(p));
     pending_.push({least, id});
   }
 
-  // The alive generators that move var: those fixing 1..j-1.
+  // The alive generators that move var (those fixing 1..j-1), each with
+  // the image of +var under it.
   template <class Visit>
   void movers(int32_t var, int32_t j, Visit visit) const {
     const size_t v = static_cast<size_t>(var);
     if (v + 1 < start_.size()) {
       for (uint32_t k = start_[v]; k < start_[v + 1]; ++k) {
-        if (least_[given_[k]] >= j) visit(given_[k]);
+        const Move m = given_[k];
+        if (least_[m.generator] >= j) visit(m.generator, gen(m.generator).entries[m.entry].image);
       }
     }
     auto it = made_.find(var);
     if (it == made_.end()) return;
-    for (uint32_t g : it->second) {
-      if (least_[g] >= j) visit(g);
+    for (const Move m : it->second) {
+      if (least_[m.generator] >= j) visit(m.generator, gen(m.generator).entries[m.entry].image);
     }
   }
 
@@ -187,7 +329,7 @@ class Chain {
     for (size_t k = 0; k < orbit.size() && work_ < budget_; ++k) {
       const Literal x = orbit[k];
       const uint32_t node = root + static_cast<uint32_t>(k);
-      movers(variableOf(x), j, [&](uint32_t g) {
+      movers(variableOf(x), j, [&](uint32_t g, Literal image) {
         ++work_;
         if (involved.size() <= kShortOrbit) {
           if (std::find(involved.begin(), involved.end(), g) == involved.end()) {
@@ -197,7 +339,7 @@ class Chain {
         } else if (involvedSet.insert(g).second) {
           involved.push_back(g);
         }
-        const Literal y = gen(g).apply(x);
+        const Literal y = x > 0 ? image : -image;
         if (where(y) != kNowhere) return;
         if (!map.empty()) map.emplace(y, root + static_cast<uint32_t>(orbit.size()));
         orbit.push_back(y);
@@ -258,22 +400,31 @@ class Chain {
         if (n.parent == node && n.generator == g) continue;
         if (depth[image - root] >= kMaxDepth) continue;
         ++tries;
-        Permutation h = product(product(elementOf(node), gen(g)), inverse(elementOf(image)));
+        // A map keeps its elements in place as it grows: ux stays valid.
+        const Permutation& ux = elementOf(node);
+        const Permutation& uy = elementOf(image);
+        Permutation h = schreier(ux, gen(g), uy);
         if (h.entries.empty() || !seen.insert(hashOf(h)).second) continue;
         fresh.push_back(std::move(h));
       }
     }
+    releaseFactor();  // before `elements` goes
     for (Permutation& h : fresh) add(std::move(h));
   }
 
   uint64_t budget_;
   uint64_t work_ = 0;
-  std::vector<Literal> image_;   // scratch of product(): by variable, 0 for none
-  std::vector<int32_t> least_;   // by generator: its least moved variable
+  Spread image_, preimage_, factor_;       // scratch of product() and schreier()
+  const Permutation* factorOf_ = nullptr;  // what factor_ holds
+  std::vector<int32_t> least_;             // by generator: its least moved variable
+  // A generator that moves a variable, and the variable's entry in it.
+  struct Move {
+    uint32_t generator, entry;
+  };
   std::vector<uint32_t> start_;  // by variable: where its given generators start in given_
-  std::vector<uint32_t> given_;
-  std::unordered_map<int32_t, std::vector<uint32_t>> made_;  // the Schreier generators
-  using Entry = std::pair<int32_t, uint32_t>;                // (least moved variable, generator)
+  std::vector<Move> given_;
+  std::unordered_map<int32_t, std::vector<Move>> made_;  // the Schreier generators
+  using Entry = std::pair<int32_t, uint32_t>;            // (least moved variable, generator)
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> pending_;
   StabiliserChain out_;
 };
