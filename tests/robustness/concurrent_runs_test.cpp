@@ -31,12 +31,18 @@ std::string variables(const std::string& header) {  // "p cnf V C" -> "V"
   return header.substr(from, header.find(' ', from) - from);
 }
 
+// Pigeonhole 5/4 as php.cnf in `dir`: its path, or "" if gencnf failed.
+std::string pigeonholeIn(const TempDir& dir) {
+  testsupport::Run made = testsupport::run({testsupport::program("gencnf"), "pigeonhole", "4"});
+  if (made.status != 0) return "";
+  testsupport::spit(dir / "php.cnf", made.out);
+  return dir / "php.cnf";
+}
+
 TEST(ConcurrentRuns, ResultsOfOneRunStayTogether) {
   TempDir dir;
-  const std::string cnf = dir / "php.cnf";
-  testsupport::Run made = testsupport::run({testsupport::program("gencnf"), "pigeonhole", "4"});
-  ASSERT_EQ(made.status, 0);
-  testsupport::spit(cnf, made.out);
+  const std::string cnf = pigeonholeIn(dir);
+  ASSERT_FALSE(cnf.empty());
   const std::string symbreak = testsupport::program("symbreak");
   const std::vector<std::vector<std::string>> runs = {{symbreak, "-q", cnf},
                                                       {symbreak, "-q", "--order", "natural", cnf}};
@@ -66,10 +72,8 @@ TEST(ConcurrentRuns, ResultsOfOneRunStayTogether) {
 // way round would each hold the lock the other waits for.
 TEST(ConcurrentRuns, FoldersAreLockedInOneOrder) {
   TempDir dir;
-  const std::string cnf = dir / "php.cnf";
-  testsupport::Run made = testsupport::run({testsupport::program("gencnf"), "pigeonhole", "4"});
-  ASSERT_EQ(made.status, 0);
-  testsupport::spit(cnf, made.out);
+  const std::string cnf = pigeonholeIn(dir);
+  ASSERT_FALSE(cnf.empty());
   std::pair<std::string, int> folders[2];
   for (int i = 0; i < 2; ++i) {
     const std::string path = dir / ("out" + std::to_string(i));
