@@ -1,7 +1,8 @@
 // src/ordering/ breaks in an order chosen from the symmetries: the
-// renaming to that order, matrices of interchangeable rows and their
-// check, pair structures, the column order, the stabiliser chain, and the
-// breaking that puts them together (this header).
+// renaming to that order, matrices of interchangeable rows (the matrix and
+// its line swaps in literal_matrix.hpp) and their check, pair structures,
+// the column order, the stabiliser chain, and the breaking that puts them
+// together (this header).
 //
 // Lex-leader clauses in a chosen order, from certified generators: find the
 // variables indexed by pairs of a set whose permutations are symmetries
