@@ -164,7 +164,13 @@ class GzipSource : public DecodingSource {
       int rc = inflate(&stream_, Z_NO_FLUSH);
       if (rc == Z_STREAM_END) {
         // Concatenated gzip members are one stream, as gzip -d reads them.
-        if (stream_.avail_in > 0 || peekMore()) {
+        bool more = stream_.avail_in > 0;
+        if (!more) {
+          Result<bool> next = peekMore();
+          if (!next) return next.error();
+          more = next.value();
+        }
+        if (more) {
           inflateReset(&stream_);
         } else {
           done_ = true;
@@ -177,11 +183,14 @@ class GzipSource : public DecodingSource {
   }
 
  private:
-  bool peekMore() {
+  // Whether input follows the member just decoded; a failure to read is
+  // no end of the input.
+  Result<bool> peekMore() {
     const char* next = nullptr;
     size_t avail = 0;
     Result<bool> more = refill(next, avail);
-    if (!more || !more.value()) return false;
+    if (!more) return more.error();
+    if (!more.value()) return false;
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
     stream_.avail_in = static_cast<uInt>(avail);
     return true;
