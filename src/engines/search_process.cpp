@@ -249,37 +249,84 @@ Result<SearchOutcome> runInProcess(const SearchBody& body) {
   return outcome;
 }
 
-// Reads until the child closes the pipe, killing it at the deadline.
-void readUntilEnd(int fd, pid_t child, const SearchLimits& limits, MessageReader& reader,
-                  SearchOutcome& outcome) {
-  const bool limited = limits.killAfterSeconds > 0;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(limited ? limits.killAfterSeconds : 0));
-  std::vector<char> chunk(size_t{1} << 16);
-  bool killed = false;
+// Takes in what is left in the pipe once the child is gone: nothing more can
+// come, but a process forked elsewhere in this program while the pipe was
+// being set up may hold a copy of its write end, so its end is not waited
+// for.
+void drain(int fd, std::vector<char>& chunk, MessageReader& reader) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
   for (;;) {
-    int timeout = -1;
-    if (limited && !killed) {
-      const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-      timeout = left <= 0 ? 0 : static_cast<int>(std::ceil(left * 1000));
-    }
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeout);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
-      // Whatever it is doing, the child stops here; what it had written
-      // is still read below, up to the end of the pipe.
-      ::kill(child, SIGKILL);
-      killed = true;
-      outcome.killedAtDeadline = true;
-      continue;
-    }
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     reader.add(chunk.data(), static_cast<size_t>(n));
   }
+}
+
+// The child's exit status once it has been reaped; none when it has not
+// been yet.
+struct ChildEnd {
+  bool reaped = false;
+  int status = 0;
+};
+
+// Whether the child has ended, reaping it if so. Reaped by someone else (a
+// program that ignores SIGCHLD, say), it has ended with no status known.
+bool reapIfEnded(pid_t child, ChildEnd& end) {
+  for (;;) {
+    const pid_t got = ::waitpid(child, &end.status, WNOHANG);
+    if (got < 0 && errno == EINTR) continue;
+    if (got == 0) return false;
+    if (got < 0) end.status = 0;
+    end.reaped = true;
+    return true;
+  }
+}
+
+// Reads the child's messages until its End message, the end of the pipe or
+// its end, killing it at the deadline. The end of the pipe alone cannot be
+// relied on: any other process that holds a copy of its write end keeps it
+// open. So the wait for data is cut every 50 ms to see whether the child
+// has gone.
+ChildEnd readUntilEnd(int fd, pid_t child, const SearchLimits& limits, MessageReader& reader,
+                      SearchOutcome& outcome) {
+  const bool limited = limits.killAfterSeconds > 0;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(limited ? limits.killAfterSeconds : 0));
+  constexpr int kLookEveryMs = 50;
+  std::vector<char> chunk(size_t{1} << 16);
+  ChildEnd end;
+  while (!reader.ended()) {
+    int timeout = kLookEveryMs;
+    if (limited && !outcome.killedAtDeadline) {
+      const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        // Whatever it is doing, the child stops here; what it had written
+        // is still read, up to the end of the pipe or of the child.
+        ::kill(child, SIGKILL);
+        outcome.killedAtDeadline = true;
+      } else {
+        timeout = static_cast<int>(std::min<double>(kLookEveryMs, std::ceil(left * 1000)));
+      }
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeout);
+    if (ready < 0 && errno != EINTR) ::usleep(kLookEveryMs * 1000);
+    if (ready <= 0) {
+      if (reapIfEnded(child, end)) {
+        drain(fd, chunk, reader);
+        break;
+      }
+      continue;
+    }
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reader.add(chunk.data(), static_cast<size_t>(n));
+  }
+  return end;
 }
 
 }  // namespace
@@ -302,11 +349,14 @@ Result<SearchOutcome> runSearch(const SearchBody& body, const SearchLimits& limi
   ::close(fds[1]);
   SearchOutcome outcome;
   MessageReader reader(outcome);
-  readUntilEnd(fds[0], child, limits, reader, outcome);
+  ChildEnd end = readUntilEnd(fds[0], child, limits, reader, outcome);
   ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  // After its End message or the end of the pipe the child is ending, if
+  // it has not already.
+  while (!end.reaped) {
+    if (::waitpid(child, &end.status, 0) >= 0 || errno != EINTR) end.reaped = true;
   }
+  const int status = end.status;
   if (!reader.failure().empty()) return Error{"", 0, reader.failure()};
   if (reader.ended()) {
     // A search that ended just as the deadline passed is kept whole.

@@ -27,13 +27,19 @@ Error systemError(const std::string& path, int err) {
 
 // The raw bytes of an open descriptor. A regular file is read with
 // pread(2) from an offset of its own, so several sources can share one
-// descriptor; a stream with read(2). Bytes read ahead to find the format
+// descriptor, starting at `start` (where standard input stood when it was
+// opened); a stream with read(2). Bytes read ahead to find the format
 // come first. With a copy descriptor set, every byte handed out is also
 // written there (how a stream is kept for a second reading).
 class FileSource : public ByteSource {
  public:
-  FileSource(std::string path, int fd, size_t size, bool positional, bool ownsFd)
-      : path_(std::move(path)), fd_(fd), size_(size), positional_(positional), ownsFd_(ownsFd) {}
+  FileSource(std::string path, int fd, size_t size, bool positional, bool ownsFd, off_t start = 0)
+      : path_(std::move(path)),
+        fd_(fd),
+        size_(size),
+        positional_(positional),
+        ownsFd_(ownsFd),
+        offset_(start) {}
   ~FileSource() override {
     if (ownsFd_) ::close(fd_);
   }
@@ -106,7 +112,7 @@ class FileSource : public ByteSource {
   size_t size_;
   bool positional_;
   bool ownsFd_;
-  off_t offset_ = 0;
+  off_t offset_;
   std::string pending_;
   size_t pendingPos_ = 0;
   int copyFd_ = -1;
@@ -158,7 +164,13 @@ class GzipSource : public DecodingSource {
       int rc = inflate(&stream_, Z_NO_FLUSH);
       if (rc == Z_STREAM_END) {
         // Concatenated gzip members are one stream, as gzip -d reads them.
-        if (stream_.avail_in > 0 || peekMore()) {
+        bool more = stream_.avail_in > 0;
+        if (!more) {
+          Result<bool> next = peekMore();
+          if (!next) return next.error();
+          more = next.value();
+        }
+        if (more) {
           inflateReset(&stream_);
         } else {
           done_ = true;
@@ -171,11 +183,14 @@ class GzipSource : public DecodingSource {
   }
 
  private:
-  bool peekMore() {
+  // Whether input follows the member just decoded; a failure to read is
+  // no end of the input.
+  Result<bool> peekMore() {
     const char* next = nullptr;
     size_t avail = 0;
     Result<bool> more = refill(next, avail);
-    if (!more || !more.value()) return false;
+    if (!more) return more.error();
+    if (!more.value()) return false;
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
     stream_.avail_in = static_cast<uInt>(avail);
     return true;
@@ -412,8 +427,14 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path, bool
   if (::fstat(in->fd_, &in->status_) != 0) return systemError(path, errno);
   if (S_ISDIR(in->status_.st_mode)) return systemError(path, EISDIR);
   in->stream_ = !S_ISREG(in->status_.st_mode);
-  const size_t size = in->stream_ ? 0 : static_cast<size_t>(in->status_.st_size);
-  auto file = std::make_unique<FileSource>(in->name(), in->fd_, size, !in->stream_, false);
+  if (!in->stream_) {
+    // Standard input may come from a file the shell has read part of
+    // already: the input is what follows, as for read(2).
+    const off_t at = ::lseek(in->fd_, 0, SEEK_CUR);
+    in->start_ = at > 0 ? at : 0;
+  }
+  auto file = std::make_unique<FileSource>(in->name(), in->fd_, in->sizeFrom(in->status_),
+                                           !in->stream_, false, in->start_);
   if (in->stream_ && keepStream) {
     Result<int> copy = anonymousFile();
     if (!copy) return Error{in->name(), 0, "cannot keep a copy: " + copy.error().text()};
@@ -425,6 +446,11 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::string& path, bool
   if (!source) return source.error();
   in->source_ = std::move(source.value());
   return in;
+}
+
+size_t InputFile::sizeFrom(const struct stat& status) const {
+  if (stream_ || status.st_size <= start_) return 0;
+  return static_cast<size_t>(status.st_size - start_);
 }
 
 std::string InputFile::name() const {
@@ -454,8 +480,7 @@ Result<std::unique_ptr<ByteSource>> InputFile::reread() {
       now.st_mtim.tv_nsec != status_.st_mtim.tv_nsec) {
     return Error{name(), 0, "changed while it was being read"};
   }
-  auto again =
-      std::make_unique<FileSource>(name(), fd_, static_cast<size_t>(now.st_size), true, false);
+  auto again = std::make_unique<FileSource>(name(), fd_, sizeFrom(now), true, false, start_);
   return decoded(name(), std::move(again));
 }
 

@@ -31,10 +31,11 @@ class ByteSource {
 // An input that is read once from its start to its end and can then be
 // read again, for programs that copy the input's lines into their output.
 // A regular file is read again through the descriptor it was opened with,
-// and only if its size and modification time are still those it had; a
-// stream (standard input, a pipe, a terminal, a character device) is copied
-// to an anonymous temporary file while it is read, and read again from that
-// copy -- never opened a second time.
+// from where its first reading began (standard input need not stand at the
+// file's start), and only if its size and modification time are still
+// those it had; a stream (standard input, a pipe, a terminal, a character
+// device) is copied to an anonymous temporary file while it is read, and
+// read again from that copy -- never opened a second time.
 class InputFile : public ByteSource {
  public:
   // Opens `path`, "-" meaning standard input. With `keepStream` false a
@@ -57,12 +58,15 @@ class InputFile : public ByteSource {
 
  private:
   explicit InputFile(std::string path);
+  // The bytes of a regular file from start_ on, as it is in `status`.
+  size_t sizeFrom(const struct stat& status) const;
 
   std::string path_;
   int fd_ = -1;
   bool ownsFd_ = true;
   bool stream_ = false;
   struct stat status_ {};
+  off_t start_ = 0;  // where the input begins in a regular file
   int copyFd_ = -1;
   FileSource* raw_ = nullptr;  // the undecoded bytes, inside source_
   std::unique_ptr<ByteSource> source_;

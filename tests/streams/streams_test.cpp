@@ -1,5 +1,6 @@
 // Every program reads its formula once, from whatever it is given: a file,
-// "-", /dev/stdin, a named pipe, a process substitution, compressed or not.
+// "-" (a pipe, or a file, read from where the shell left it), /dev/stdin, a
+// named pipe, a process substitution, compressed or not.
 // The results must be those of the plain file, byte for byte, and the Sym
 // formula must hold the input's clauses -- not only a problem line that
 // counts them.
@@ -53,6 +54,13 @@ const InputKind kKinds[] = {
     {"dash_pipe", "cat f.cnf |", "-"},
     {"dev_stdin_pipe", "cat f.cnf |", "/dev/stdin"},
     {"dev_stdin_redirect", "", "/dev/stdin < f.cnf"},
+    {"dash_redirect", "", "- < f.cnf"},
+    // Standard input a file the shell has read a line of: the formula is
+    // what follows, as cat would read it.
+    {"dash_redirect_at_an_offset",
+     "{ echo 'not a formula'; cat f.cnf; } > off.cnf && { read -r line;", "-; } < off.cnf"},
+    {"gzip_redirect_at_an_offset",
+     "{ echo 'not a formula'; cat f.cnf.gz; } > off.gz && { read -r line;", "-; } < off.gz"},
     {"named_pipe", "rm -f p.cnf && mkfifo p.cnf && (cat f.cnf > p.cnf &) &&", "p.cnf"},
     {"process_substitution", "", "<(cat f.cnf)"},
     {"gzip_file", "", "f.cnf.gz"},

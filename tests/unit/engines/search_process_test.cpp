@@ -1,6 +1,7 @@
 // The search process: a table of searches that end, fail, crash, exit or
-// hang after sending two generators, each checked for what the parent
-// keeps and how it reports the child's end; then the real engines cut by
+// hang after sending two generators, some while another process holds the
+// pipe open, each checked for what the parent keeps, how it reports the
+// child's end and that it does not wait for the other process; then the real engines cut by
 // the time limit on a parity formula none of them finishes in time (bliss
 // included, which has no way to stop inside a search), whose generators
 // must still be genuine symmetries.
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -29,6 +31,9 @@ struct ChildCase {
   const char* name;
   After after;
   bool inChild;
+  // Another process holds a copy of the pipe's write end for 3 s: the
+  // parent must not wait for it to let go.
+  bool pipeHeld;
   // What the parent must report.
   bool error;
   bool complete;
@@ -40,14 +45,18 @@ void PrintTo(const ChildCase& c, std::ostream* os) {
 }
 
 const ChildCase kChildCases[] = {
-    {"ends", After::End, true, false, true, false, ""},
-    {"ends_in_process", After::End, false, false, true, false, ""},
-    {"returns_an_error", After::Failure, true, true, false, false, ""},
-    {"returns_an_error_in_process", After::Failure, false, true, false, false, ""},
-    {"throws", After::Throw, true, true, false, false, ""},
-    {"aborts", After::Abort, true, false, false, false, "killed by signal 6"},
-    {"exits", After::Exit, true, false, false, false, "ended with exit status 3"},
-    {"hangs_until_killed", After::Hang, true, false, false, true, ""},
+    {"ends", After::End, true, false, false, true, false, ""},
+    {"ends_in_process", After::End, false, false, false, true, false, ""},
+    {"returns_an_error", After::Failure, true, false, true, false, false, ""},
+    {"returns_an_error_in_process", After::Failure, false, false, true, false, false, ""},
+    {"throws", After::Throw, true, false, true, false, false, ""},
+    {"aborts", After::Abort, true, false, false, false, false, "killed by signal 6"},
+    {"exits", After::Exit, true, false, false, false, false, "ended with exit status 3"},
+    {"hangs_until_killed", After::Hang, true, false, false, false, true, ""},
+    {"ends_while_the_pipe_is_held", After::End, true, true, false, true, false, ""},
+    {"aborts_while_the_pipe_is_held", After::Abort, true, true, false, false, false,
+     "killed by signal 6"},
+    {"hangs_until_killed_while_the_pipe_is_held", After::Hang, true, true, false, false, true, ""},
 };
 
 LiteralMap swapOf(Literal a, Literal b) {
@@ -59,6 +68,13 @@ class SearchChild : public testing::TestWithParam<ChildCase> {};
 TEST_P(SearchChild, KeepsWhatArrivedAndTellsHowItEnded) {
   const ChildCase& c = GetParam();
   const SearchBody body = [&c](SearchSink& sink, bool& complete) -> Status {
+    // As when another thread of the program forks while the pipe is being
+    // set up: a process the search knows nothing of keeps the write end.
+    if (c.pipeHeld && ::fork() == 0) {
+      for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+      ::sleep(3);
+      ::_exit(0);
+    }
     sink.generator(swapOf(1, 2));
     sink.groupSize({"2", 0.30103});
     sink.generator(swapOf(-3, 4));
@@ -84,7 +100,14 @@ TEST_P(SearchChild, KeepsWhatArrivedAndTellsHowItEnded) {
   SearchLimits limits;
   limits.inChild = c.inChild;
   limits.killAfterSeconds = c.after == After::Hang ? 0.5 : 0;
+  const auto start = std::chrono::steady_clock::now();
   Result<SearchOutcome> outcome = runSearch(body, limits);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Done when the child is, not when the holder lets go 3 s in.
+  if (c.pipeHeld) {
+    EXPECT_LT(seconds, 2.0);
+  }
   ASSERT_EQ(outcome.ok(), !c.error) << (outcome.ok() ? "" : outcome.error().text());
   if (c.error) {
     EXPECT_NE(outcome.error().message.find(c.after == After::Throw ? "no luck" : "status 7"),
