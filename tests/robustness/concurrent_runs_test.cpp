@@ -88,8 +88,9 @@ TEST(ConcurrentRuns, FoldersAreLockedInOneOrder) {
   if (std::pair(b.st_dev, b.st_ino) < std::pair(a.st_dev, a.st_ino)) {
     std::swap(folders[0], folders[1]);
   }
-  const auto& [earlier, earlierFd] = folders[0];
-  const auto& [later, laterFd] = folders[1];
+  // Plain names, not structured bindings: clang 14 cannot capture those.
+  const std::string earlier = folders[0].first, later = folders[1].first;
+  const int earlierFd = folders[0].second, laterFd = folders[1].second;
   ASSERT_EQ(::flock(laterFd, LOCK_EX), 0);
   testsupport::Run done;
   std::thread runner([&] {
