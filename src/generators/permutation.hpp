@@ -87,6 +87,47 @@ Permutation renamed(const Permutation& p, const Rename& rename) {
   return out;
 }
 
+// Permutations spread by literal into one table, for the loops that apply
+// them over and over: the image of every literal one load away, no branch
+// on its sign; the identity where nothing is spread. unset() empties it
+// again in the time of the permutation's support.
+class Spread {
+ public:
+  // Literals -largest..largest.
+  void reset(int32_t largest) {
+    center_ = static_cast<size_t>(largest);
+    map_.resize(2 * center_ + 1);
+    for (int32_t lit = -largest; lit <= largest; ++lit) at(lit) = lit;
+  }
+  Literal operator()(Literal lit) const { return map_[center_ + static_cast<size_t>(lit)]; }
+  void set(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      at(e.var) = e.image;
+      at(-e.var) = -e.image;
+    }
+  }
+  // p^-1: p(+v) = s*w gives p^-1(+w) = s*v.
+  void setInverse(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      const Literal v = e.image > 0 ? e.var : -e.var;
+      at(variableOf(e.image)) = v;
+      at(-variableOf(e.image)) = -v;
+    }
+  }
+  // Undoes set(p) and setInverse(p): p moves the variables of its images.
+  void unset(const Permutation& p) {
+    for (const auto& e : p.entries) {
+      at(e.var) = e.var;
+      at(-e.var) = -e.var;
+    }
+  }
+
+ private:
+  Literal& at(Literal lit) { return map_[center_ + static_cast<size_t>(lit)]; }
+  size_t center_ = 0;
+  std::vector<Literal> map_;
+};
+
 using PermutationTable = std::vector<Permutation>;
 
 // Variables first..last (both included). The phase shifts of variables that

@@ -47,8 +47,8 @@ class Search {
     cells_.assign(n_ + 1, Cell{});
     marks_.assign(n_ + 1, 0);
     seen_.assign(gens_.size());
-    image_.assign(n_ + 1, 0);
-    preimage_.assign(n_ + 1, 0);
+    image_.reset(static_cast<int32_t>(n_));
+    preimage_.reset(static_cast<int32_t>(n_));
     seedMoves_.assign(n_ + 1);
     // Seeds with larger supports first: the matrix with the longest rows
     // claims its literals before smaller ones that overlap it.
@@ -102,21 +102,14 @@ class Search {
     if (pg.entries.size() % 2 != 0) return false;
     seedMoves_.clear();
     for (const auto& e : pg.entries) seedMoves_.insert(static_cast<size_t>(e.var));
-    for (const auto& e : gens_[h].entries) {
-      image_[static_cast<size_t>(e.var)] = e.image;
-      preimage_[static_cast<size_t>(variableOf(e.image))] = e.image > 0 ? e.var : -e.var;
-    }
+    image_.set(gens_[h]);
+    preimage_.setInverse(gens_[h]);
     bool found = false;
-    for (const std::vector<Literal>* by : {&image_, &preimage_}) {
-      const std::vector<Literal>& map = *by;
-      auto apply = [&](Literal lit) {
-        const Literal img = map[static_cast<size_t>(variableOf(lit))];
-        return img == 0 ? lit : lit > 0 ? img : -img;
-      };
+    for (const Spread* apply : {&image_, &preimage_}) {
       size_t shared = 0;
       bool open = true;
       for (const auto& e : pg.entries) {
-        const size_t v = static_cast<size_t>(variableOf(apply(e.var)));
+        const size_t v = static_cast<size_t>(variableOf((*apply)(e.var)));
         if (cells_[v].matrix != -1) {
           open = false;
           break;
@@ -124,26 +117,12 @@ class Search {
         shared += seedMoves_.contains(v);
       }
       if (!open || shared * 2 != pg.entries.size()) continue;
-      // h g h^-1 maps h(x) to h(g(x)).
-      Permutation c;
-      c.entries.reserve(pg.entries.size());
-      for (const auto& e : pg.entries) {
-        const Literal from = apply(e.var), to = apply(e.image);
-        if (from > 0) {
-          c.entries.push_back({from, to});
-        } else {
-          c.entries.push_back({-from, -to});
-        }
-      }
-      std::sort(c.entries.begin(), c.entries.end(),
-                [](const auto& a, const auto& b) { return a.var < b.var; });
-      found = trySeed(pg, c);
+      // h g h^-1 maps h(x) to h(g(x)): g renamed by h.
+      found = trySeed(pg, renamed(pg, *apply));
       if (found) break;
     }
-    for (const auto& e : gens_[h].entries) {
-      image_[static_cast<size_t>(e.var)] = 0;
-      preimage_[static_cast<size_t>(variableOf(e.image))] = 0;
-    }
+    image_.unset(gens_[h]);
+    preimage_.unset(gens_[h]);
     return found;
   }
 
@@ -345,10 +324,10 @@ class Search {
   std::vector<Cell> cells_;
   std::vector<uint64_t> marks_;
   uint64_t round_ = 0;
-  StampSet seen_;     // by generator: listed in this pass
-  StampSet rowSeen_;  // by row of the matrix being grown: met by this generator
-  std::vector<Literal> image_, preimage_;  // by variable: a partner's images both ways, 0 for none
-  StampSet seedMoves_;                     // by variable: moved by the seed being tried
+  StampSet seen_;            // by generator: listed in this pass
+  StampSet rowSeen_;         // by row of the matrix being grown: met by this generator
+  Spread image_, preimage_;  // a partner's images both ways, for the time of trySeedConjugate
+  StampSet seedMoves_;       // by variable: moved by the seed being tried
 };
 
 }  // namespace
