@@ -205,7 +205,9 @@ Result<Breaking> breakSymmetries(const Formula& formula, const Options& options,
   Stopwatch clock;
   // A proof speaks of the formula's own variables: with one, the chain runs
   // on the formula as it is.
-  std::optional<Compaction> compaction = keepChains ? std::nullopt : compactVariables(formula);
+  const int threads = options.threads > 0 ? options.threads : defaultWorkers();
+  std::optional<Compaction> compaction =
+      keepChains ? std::nullopt : compactVariables(formula, threads);
   if (!compaction) return runChain(formula, options, nullptr, keepChains);
   const double compacting = clock.lap();
   Result<Breaking> result = runChain(compaction->formula, options, &*compaction, false);

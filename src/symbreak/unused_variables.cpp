@@ -1,36 +1,46 @@
-// Renumbering the variables that occur, in one pass over the clauses. The
-// numbers are looked up in a table by variable when the largest variable is
-// close to the literal count, else by binary search in the sorted list of
-// the variables that occur (a few clauses over variables near 2^31).
+// Renumbering the variables that occur. The numbers are looked up in a table
+// by variable when the largest variable is close to the literal count, else
+// by binary search in the sorted list of the variables that occur (a few
+// clauses over variables near 2^31). The scans of the literals and the
+// renamed copy run on the workers.
 #include "symbreak/unused_variables.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <string>
 
 namespace symbreak {
 
-std::optional<Compaction> compactVariables(const Formula& formula) {
+std::optional<Compaction> compactVariables(const Formula& formula, int workers) {
   const ClauseList& clauses = formula.clauses;
-  int32_t maxVar = 0;
-  for (size_t c = 0; c < clauses.size(); ++c) {
-    for (Literal lit : clauses[c]) maxVar = std::max(maxVar, variableOf(lit));
-  }
+  const std::span<const Literal> literals = clauses.literals();
+  const int parts = workersFor(literals.size(), workers, size_t{1} << 16);
+  std::vector<int32_t> partMax(static_cast<size_t>(parts), 0);
+  forEachStretch(0, literals.size(), parts, [&](size_t first, size_t last, int w) {
+    int32_t most = 0;
+    for (size_t i = first; i < last; ++i) most = std::max(most, variableOf(literals[i]));
+    partMax[static_cast<size_t>(w)] = most;
+  });
+  const int32_t maxVar = *std::max_element(partMax.begin(), partMax.end());
   const bool dense = static_cast<uint64_t>(maxVar) <= 2 * clauses.literalCount() + 65536;
   std::vector<int32_t> table;   // dense: variable -> new number (0: occurs nowhere)
   std::vector<int32_t> sorted;  // sparse: the variables that occur, ascending
   if (dense) {
     table.assign(static_cast<size_t>(maxVar) + 1, 0);
-    for (size_t c = 0; c < clauses.size(); ++c) {
-      for (Literal lit : clauses[c]) table[variableOf(lit)] = 1;
-    }
+    // Every worker only ever stores 1: relaxed atomic stores, no order needed.
+    forEachStretch(0, literals.size(), parts, [&](size_t first, size_t last, int) {
+      for (size_t i = first; i < last; ++i) {
+        std::atomic_ref<int32_t>(table[static_cast<size_t>(variableOf(literals[i]))])
+            .store(1, std::memory_order_relaxed);
+      }
+    });
     for (int32_t v = 1; v <= maxVar; ++v) {
       if (table[v] != 0) sorted.push_back(v);
     }
   } else {
-    for (size_t c = 0; c < clauses.size(); ++c) {
-      for (Literal lit : clauses[c]) sorted.push_back(variableOf(lit));
-    }
+    sorted.reserve(literals.size());
+    for (Literal lit : literals) sorted.push_back(variableOf(lit));
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   }
@@ -54,19 +64,17 @@ std::optional<Compaction> compactVariables(const Formula& formula) {
   f.varsNum = static_cast<int32_t>(sorted.size());
   f.clausesNum = formula.clausesNum;
   f.lastClauseUnterminated = formula.lastClauseUnterminated;
-  f.clauses.reserve(clauses.literalCount(), clauses.size());
-  for (size_t c = 0; c < clauses.size(); ++c) {
-    for (Literal lit : clauses[c]) {
-      const int32_t var = variableOf(lit);
-      const int32_t renamed =
-          dense ? table[var]
-                : static_cast<int32_t>(std::lower_bound(sorted.begin(), sorted.end(), var) -
-                                       sorted.begin() + 1);
-      f.clauses.addLiteral(lit < 0 ? -renamed : renamed);
-      f.occurrences.add(renamed);
-    }
-    f.clauses.closeClause();
-  }
+  f.clauses = clauses.renamed(
+      [&](Literal lit) {
+        const int32_t var = variableOf(lit);
+        const int32_t renamed =
+            dense ? table[var]
+                  : static_cast<int32_t>(std::lower_bound(sorted.begin(), sorted.end(), var) -
+                                         sorted.begin() + 1);
+        return lit < 0 ? -renamed : renamed;
+      },
+      workers);
+  for (int32_t v = 1; v <= f.varsNum; ++v) f.occurrences.add(v);
   return out;
 }
 

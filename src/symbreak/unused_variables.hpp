@@ -29,8 +29,9 @@ struct Compaction {
   }
 };
 
-// Nothing when every declared variable occurs in some clause.
-std::optional<Compaction> compactVariables(const Formula& formula);
+// Nothing when every declared variable occurs in some clause; the clauses
+// are scanned and copied on `workers` threads.
+std::optional<Compaction> compactVariables(const Formula& formula, int workers);
 
 // Variables of renamed clauses back to the formula's: those up to m to
 // their originals, the auxiliary ones above m to the same distance above
