@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -64,7 +65,12 @@ static int run(int argc, char** argv) {
   double readSeconds = since(start);
 
   progress.show("detecting symmetries with " + std::string(engineName(cl->options.engine)));
-  Result<Breaking> breaking = breakSymmetries(formula.value(), cl->options, cl->proof.has_value());
+  // The time limit counts from the start: the reading has taken its share.
+  Options options = cl->options;
+  if (options.timeLimitSeconds > 0) {
+    options.timeLimitSeconds = std::max(1e-6, options.timeLimitSeconds - readSeconds);
+  }
+  Result<Breaking> breaking = breakSymmetries(formula.value(), options, cl->proof.has_value());
   progress.clear();
   if (!breaking) return fail(breaking.error());
   if (!breaking->engineDeath.empty()) {

@@ -59,8 +59,9 @@ void symbreak_free_cnf(symbreak_cnf* cnf);
 symbreak_options* symbreak_options_new(void);
 /* "bliss" (the default), "traces", "nauty" or "gap". */
 int symbreak_set_engine(symbreak_options* options, const char* engine);
-/* Seconds; 0, the default, for no limit (so are infinity and anything over
- * 1e9). */
+/* Seconds for the whole call, as Options::timeLimitSeconds in
+ * symbreak.hpp; 0, the default, for no limit (so are infinity and anything
+ * over 1e9). */
 int symbreak_set_time_limit(symbreak_options* options, double seconds);
 /* Positions compared per generator; 0, the default, for all. */
 int symbreak_set_max_positions(symbreak_options* options, uint64_t positions);
@@ -85,7 +86,8 @@ int32_t symbreak_variables(const symbreak_breaking* breaking);
  * reports it (a decimal string, lives as long as `breaking`). */
 size_t symbreak_generator_count(const symbreak_breaking* breaking);
 const char* symbreak_group_size(const symbreak_breaking* breaking);
-/* 1 when the search ran to its end, 0 when the time limit stopped it. */
+/* 1 when the search and the breaking ran to their end, 0 when the time
+ * limit stopped either. */
 int symbreak_complete(const symbreak_breaking* breaking);
 void symbreak_free_breaking(symbreak_breaking* breaking);
 

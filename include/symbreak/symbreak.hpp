@@ -102,9 +102,12 @@ enum class Order {
 
 struct Options {
   Engine engine = Engine::Bliss;  // the fastest on the benchmark families
-  // Stop the search after this many seconds and break with the generators
-  // found so far (each is a genuine symmetry). 0: no limit; so is a limit
-  // over 1e9 s, or infinity.
+  // The call ends about this many seconds after it began: the search stops
+  // at nine tenths of it and breaking goes on with the generators found so
+  // far (each a genuine symmetry); at the limit, breaking certifies no more
+  // of them and adds no further structure (matrices, pair structures,
+  // stabiliser chain), and makes the chains of those it has. 0: no limit;
+  // so is a limit over 1e9 s, or infinity.
   double timeLimitSeconds = 0;
   // Compare at most this many positions per generator (a prefix of the full
   // lex-leader chain, implied by it). 0: the whole chain.
@@ -145,7 +148,7 @@ struct SymmetryBreaking {
   std::vector<std::string> dropped;
   std::string groupSize = "1";  // the group's order, as the engine reports it
   double log10GroupSize = 0;
-  bool complete = true;  // false when the time limit stopped the search
+  bool complete = true;  // false when the time limit stopped the search or the breaking
   size_t matrices = 0;   // Order::Chosen: matrices of interchangeable rows sorted
   size_t graphVertices = 0;
   size_t graphEdges = 0;

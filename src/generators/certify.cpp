@@ -268,6 +268,7 @@ Result<Permutation> checkPermutation(const LiteralMap& map, int64_t varsNum) {
 
 Result<Permutation> Certifier::certify(const LiteralMap& map) {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
+  if (deadline_.passed()) return refuse(kNotChecked);
   Result<MovedPairs> moved = movedPairs(map, formula_.varsNum);
   if (!moved) return moved.error();
   const MovedPairs& pairs = moved.value();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 
+#include "base/deadline.hpp"
 #include "base/error.hpp"
 #include "generators/permutation.hpp"
 #include "reading/formula.hpp"
@@ -37,9 +38,17 @@ class Certifier {
   // negation: 1 -> 2 but -1 -> -3".
   [[nodiscard]] Result<Permutation> certify(const LiteralMap& map);
 
+  // From the deadline on, certify() refuses every map unchecked, with the
+  // message kNotChecked: the steps that certify swaps of their own then
+  // end at once, using none of them.
+  void stopAt(Deadline deadline) { deadline_ = deadline; }
+  const Deadline& deadline() const { return deadline_; }
+  static constexpr const char* kNotChecked = "was not checked: the time limit had passed";
+
  private:
   struct Index;
   const Formula& formula_;
+  Deadline deadline_;
   std::unique_ptr<Index> index_;
 };
 

@@ -189,7 +189,13 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
-  out.pairs = certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
+  // Once the certifier's deadline has passed, the structure searches are
+  // skipped and what they found is left unchecked (never used).
+  const Deadline deadline = certifier != nullptr ? certifier->deadline() : Deadline{};
+  if (!deadline.passed()) {
+    out.pairs =
+        certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
+  }
   std::vector<char> inPairs(static_cast<size_t>(std::max(formula.varsNum, 0)) + 1, 0);
   std::vector<Literal> first;
   for (const PairStructure& s : out.pairs) {
@@ -198,14 +204,15 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   }
   // The matrix search also starts from small involutions of the group; the
   // subsumption marks it returns are read for the given generators only.
-  PermutationTable seeds = table;
-  {
+  MatrixSearch search;
+  search.subsumedBy.assign(table.size(), -1);
+  if (!deadline.passed()) {
+    PermutationTable seeds = table;
     PermutationTable extra = smallInvolutions(table);
     seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
                  std::make_move_iterator(extra.end()));
+    search = findMatrices(seeds, formula.varsNum);
   }
-  MatrixSearch search = findMatrices(seeds, formula.varsNum);
-  seeds = {};
   if (!out.pairs.empty()) {
     // Matrices inside a pair structure are left to it.
     std::vector<int32_t> renumbered(search.matrices.size(), -1);
@@ -245,7 +252,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       rest.push_back(table[g]);
     }
   }
-  out.columnSwaps = certifyColumnSwaps(formula, out.matrices, out.cliqueColumns, rest);
+  out.columnSwaps = certifyColumnSwaps(formula, out.matrices, out.cliqueColumns, rest, deadline);
   const bool anyColumnSwap = std::any_of(
       out.columnSwaps.begin(), out.columnSwaps.end(),
       [](const auto& swaps) { return std::find(swaps.begin(), swaps.end(), 1) != swaps.end(); });
@@ -312,7 +319,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
   out.sbp.nextVar = chains->nextVar;
 
-  if (stabiliser) {
+  if (stabiliser && !deadline.passed()) {
     // Every symmetry known in the order: the certified generators, the
     // subsumed ones included, and the certified row and column swaps.
     PermutationTable group;

@@ -79,7 +79,11 @@ struct ChosenOrderBreaking {
 // it certifies the row swaps too (they move only literals the generators
 // move), which spares another pass over the formula. Fails only when the
 // auxiliary variables would not fit in 32 bits. `stabiliser`: add the
-// stabiliser chain's clauses.
+// stabiliser chain's clauses. The certifier's deadline, when it has one,
+// bounds the work: the pair and matrix searches and the stabiliser chain
+// are skipped once it has passed, and what is certified after it is
+// refused unchecked, so those structures are left out; the generators'
+// own chains are always made.
 [[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
     const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
     Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false);

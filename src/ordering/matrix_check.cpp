@@ -44,7 +44,8 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
 std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
                                                   std::vector<LiteralMatrix>& matrices,
                                                   const std::vector<size_t>& fixedColumns,
-                                                  const PermutationTable& generators) {
+                                                  const PermutationTable& generators,
+                                                  Deadline deadline) {
   std::vector<std::vector<char>> swaps(matrices.size());
   for (size_t i = 0; i < matrices.size(); ++i) {
     swaps[i].assign(matrices[i].columnCount() > 0 ? matrices[i].columnCount() - 1 : 0, 0);
@@ -74,10 +75,11 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
     for (size_t c = 0; c < swaps[i].size(); ++c)
       maps.push_back(lineSwap(matrices[i], Line::Column, c));
   }
-  if (maps.empty()) return swaps;
+  if (maps.empty() || deadline.passed()) return swaps;
   // The index depends on the variables moved only, so it serves the swaps
   // with a column turned as well.
   Certifier certifier(formula, maps);
+  certifier.stopAt(deadline);
   for (size_t i = 0; i < matrices.size(); ++i) {
     if (!tried[i]) continue;
     LiteralMatrix& m = matrices[i];

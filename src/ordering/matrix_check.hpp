@@ -46,10 +46,12 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
 // except the first `fixedColumns[i]` of matrix i. Only matrices some
 // generator of `generators` moves a literal of to another of its columns are
 // tried (the rest get all false), so a matrix without column symmetry costs
-// a pass over the generators, not a certification per column.
+// a pass over the generators, not a certification per column. From the
+// deadline on, no further swap is tried (those left get false).
 std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
                                                   std::vector<LiteralMatrix>& matrices,
                                                   const std::vector<size_t>& fixedColumns,
-                                                  const PermutationTable& generators);
+                                                  const PermutationTable& generators,
+                                                  Deadline deadline = {});
 
 }  // namespace symbreak

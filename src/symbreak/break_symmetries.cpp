@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/deadline.hpp"
 #include "base/parallel.hpp"
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
@@ -95,10 +96,20 @@ void timesPowerOfTwo(Breaking& b, int64_t k) {
   }
 }
 
+// The time limit covers the whole call: the search stops at kSearchShare of
+// it, and breaking, which certifies and uses what the search found, stops
+// adding structure at its end (the generators' own chains are always made,
+// in about the time of writing them).
+constexpr double kSearchShare = 0.9;
+struct RunLimit {
+  Deadline search;  // when detection stops
+  Deadline run;     // when certification and the structure searches stop
+};
+
 // The chain on a formula whose declared variables all occur (`compaction`
 // tells how they were renumbered, for the messages of dropped generators).
 Result<Breaking> runChain(const Formula& formula, const Options& options,
-                          const Compaction* compaction, bool keepChains) {
+                          const Compaction* compaction, bool keepChains, const RunLimit& limit) {
   Breaking b;
   Stopwatch clock;
   const int threads = options.threads > 0 ? options.threads : defaultWorkers();
@@ -114,7 +125,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     for (int32_t var = 1; var <= formula.varsNum; ++var) occurs[var] = graph->occurs(var);
     b.times.graph = clock.lap();
     DetectOptions detect;
-    detect.timeLimitSeconds = searchLimit(options.timeLimitSeconds);
+    detect.timeLimitSeconds = limit.search.secondsLeft(1e-9);
     detect.gapProgram = options.gapProgram;
     detect.threads = threads;
     detect.searchInChild = options.searchInChild;
@@ -146,11 +157,17 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     if (touching[i]) certifiedAgainstClauses.push_back(detection.generators[i]);
   }
   Certifier certifier(formula, certifiedAgainstClauses);
+  certifier.stopAt(limit.run);
   certifiedAgainstClauses = {};
   std::vector<LiteralMap> toBreak;  // in the chosen order: those touching clauses
   PermutationTable table;           // in the natural order: all that were certified
   for (size_t i = 0; i < detection.generators.size(); ++i) {
     LiteralMap& g = detection.generators[i];
+    if (touching[i] && limit.run.passed()) {
+      // Out of time: the generators not yet certified are not used.
+      b.generatorsUnchecked = detection.generators.size() - i;
+      break;
+    }
     Result<Permutation> certified =
         touching[i] ? certifier.certify(g) : checkPermutation(g, formula.varsNum);
     if (!certified) {
@@ -195,6 +212,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     }
     b.order = std::move(chosen->order);
   }
+  b.breakingStopped = limit.run.passed();
   b.times.breaking = clock.lap();
   return b;
 }
@@ -203,14 +221,16 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
 
 Result<Breaking> breakSymmetries(const Formula& formula, const Options& options, bool keepChains) {
   Stopwatch clock;
+  const double seconds = searchLimit(options.timeLimitSeconds);
+  const RunLimit limit{Deadline::after(kSearchShare * seconds), Deadline::after(seconds)};
   // A proof speaks of the formula's own variables: with one, the chain runs
   // on the formula as it is.
   const int threads = options.threads > 0 ? options.threads : defaultWorkers();
   std::optional<Compaction> compaction =
       keepChains ? std::nullopt : compactVariables(formula, threads);
-  if (!compaction) return runChain(formula, options, nullptr, keepChains);
+  if (!compaction) return runChain(formula, options, nullptr, keepChains, limit);
   const double compacting = clock.lap();
-  Result<Breaking> result = runChain(compaction->formula, options, &*compaction, false);
+  Result<Breaking> result = runChain(compaction->formula, options, &*compaction, false, limit);
   if (!result) return result;
   Breaking& b = result.value();
   b.times.graph += compacting;

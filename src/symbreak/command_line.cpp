@@ -93,8 +93,9 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--time-limit", "S",
-       "stop detection after S seconds and break with the\n"
-       "generators found (0: no limit, the default)",
+       "end the run after about S seconds: detection stops at\n"
+       "90% of S, breaking uses what is certified by S\n"
+       "(0: no limit, the default)",
        [](CommandLine& cl, const std::string& v) -> Status {
          char* end = nullptr;
          errno = 0;

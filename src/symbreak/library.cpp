@@ -104,7 +104,7 @@ Result<SymmetryBreaking> breakSymmetries(const Cnf& cnf, const Options& options)
   for (DroppedGenerator& d : b.dropped) out.dropped.push_back(std::move(d.reason));
   out.groupSize = std::move(b.groupSize);
   out.log10GroupSize = b.log10GroupSize;
-  out.complete = b.complete;
+  out.complete = b.complete && !b.breakingStopped;
   out.matrices = b.matrices.size();
   out.graphVertices = b.graphVertices;
   out.graphEdges = b.graphEdges;

@@ -171,6 +171,10 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
   } else if (!b.complete) {
     line("detection", "stopped by the time limit");
   }
+  if (b.breakingStopped) {
+    line("breaking", "stopped by the time limit, " + std::to_string(b.generatorsUnchecked) +
+                         " generators not certified");
+  }
   if (!b.pairs.empty()) {
     std::string pairs;
     for (const PairStructure& p : b.pairs)

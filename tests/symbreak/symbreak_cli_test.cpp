@@ -240,7 +240,8 @@ TEST(Cli, TimeLimitCutsASearchInsideAnEngine) {
   // Pigeonhole 100 is one component that every engine searches for seconds
   // (bliss 18 s, Traces 3 s, nauty 6 s): the limit has to stop the search
   // itself (bliss has no way to be asked), and every generator that arrived
-  // is certified and used.
+  // is certified and used, or left out unchecked when the limit passes
+  // during breaking (never dropped as a fault).
   TempDir dir;
   std::string cnf = family(dir, "php.cnf", {"pigeonhole", "100"});
   for (const char* engine : {"bliss", "traces", "nauty"}) {

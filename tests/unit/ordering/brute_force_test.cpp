@@ -116,12 +116,17 @@ uint64_t key(uint64_t x, const Renaming& order) {
 
 // The number of matrices broken goes to *matrices, of stabiliser-chain
 // clauses to *stabiliserClauses; the number of neighbouring column pairs
-// sorted to *columnPairs, of *neighbourPairs.
+// sorted to *columnPairs, of *neighbourPairs. `outOfTime`: the certifier's
+// deadline has passed before breaking starts.
 void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
                 const std::string& what, size_t* matrices = nullptr, size_t* columnPairs = nullptr,
-                size_t* neighbourPairs = nullptr, size_t* stabiliserClauses = nullptr) {
+                size_t* neighbourPairs = nullptr, size_t* stabiliserClauses = nullptr,
+                bool outOfTime = false) {
   const int32_t n = f.varsNum;
-  Result<ChosenOrderBreaking> b = breakInChosenOrder(f, generators, 0);
+  Certifier late(f, generators);
+  late.stopAt(Deadline::at(Deadline::Clock::now()));
+  Result<ChosenOrderBreaking> b =
+      breakInChosenOrder(f, generators, 0, outOfTime ? &late : nullptr);
   ASSERT_TRUE(b.ok());
   if (matrices) *matrices = b->matrices.size();
   if (stabiliserClauses) *stabiliserClauses = b->stabiliserClauses;
@@ -271,6 +276,23 @@ TEST_P(FamiliesInChosenOrder, KeepTheLeastOfEveryOrbit) {
   }
 }
 
+// Out of time, breaking adds no structure but still chains every
+// generator: the clauses stay sound.
+TEST_P(FamiliesInChosenOrder, OutOfTimeKeepTheLeastOfEveryOrbit) {
+  for (uint64_t seed : {0, 1}) {
+    const int32_t n = GetParam().cnf.vars;
+    Formula f =
+        toFormula(GetParam().cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
+    const std::string what = std::string(GetParam().name) + " seed " + std::to_string(seed);
+    size_t matrices = 1, stabiliserClauses = 1;
+    const std::vector<LiteralMap> generators = certifiedGenerators(f);
+    ASSERT_FALSE(generators.empty()) << what;
+    checkSound(f, generators, what, &matrices, nullptr, nullptr, &stabiliserClauses, true);
+    EXPECT_EQ(matrices, 0u) << what;
+    EXPECT_EQ(stabiliserClauses, 0u) << what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FamiliesInChosenOrder,
     testing::Values(
@@ -307,8 +329,10 @@ TEST_P(StructuredInChosenOrder, KeepTheLeastOfEveryOrbit) {
     ASSERT_LE(n, 15);
     Formula f =
         toFormula(GetParam().cnf, seed == 0 ? identity(n) : families::randomRenaming(n, seed));
-    checkSound(f, certifiedGenerators(f),
-               std::string(GetParam().name) + " seed " + std::to_string(seed));
+    const std::vector<LiteralMap> generators = certifiedGenerators(f);
+    const std::string what = std::string(GetParam().name) + " seed " + std::to_string(seed);
+    checkSound(f, generators, what);
+    checkSound(f, generators, what + " out of time", nullptr, nullptr, nullptr, nullptr, true);
   }
 }
 
