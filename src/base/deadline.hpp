@@ -19,8 +19,8 @@ class Deadline {
     Deadline d;
     if (seconds > 0) {
       d.limited_ = true;
-      d.at_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(seconds));
+      d.at_ = Clock::now() +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     }
     return d;
   }

@@ -4,11 +4,13 @@
 #include "generators/certify.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/mix.hpp"
+#include "base/parallel.hpp"
 #include "base/sorted_set.hpp"
 #include "base/stamp_set.hpp"
 
@@ -93,21 +95,11 @@ struct Certifier::Index {
   // Open addressing over the distinct clauses: slot -> distinct clause + 1.
   std::vector<uint32_t> slots;
   uint64_t mask = 0;
-  // Scratch: the distinct clauses one generator touches, each with the
-  // moved literals it holds (movedLits[groupStart[g] .. groupStart[g+1])).
-  StampSet seen;                     // by distinct clause: met in this round
-  std::vector<uint32_t> group;       // by distinct clause: its group in that round
-  std::vector<uint32_t> touched;     // by group: the distinct clause
-  std::vector<uint64_t> groupStart;  // by group, and the end after the last
-  std::vector<uint64_t> fill;
-  std::vector<Literal> movedLits;
-  std::vector<Literal> a, b;
-  // By slot (see Scope::slotOf): the image under the generator at hand, 0
-  // for a literal it fixes.
-  std::vector<Literal> imageOfSlot;
 
-  // The distinct clause whose set is `set` (normalised, with hash h), or -1.
-  int64_t find(const ClauseList& clauses, const std::vector<Literal>& set, uint64_t h) {
+  // The distinct clause whose set is `set` (normalised, with hash h), or -1;
+  // `b` is scratch.
+  int64_t find(const ClauseList& clauses, const std::vector<Literal>& set, uint64_t h,
+               std::vector<Literal>& b) const {
     for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
       const uint32_t d = slots[s] - 1;
       if (hash[d] != h || size[d] != set.size()) continue;
@@ -124,9 +116,30 @@ struct Certifier::Index {
   }
 };
 
-Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generators)
-    : formula_(formula), index_(std::make_unique<Index>()) {
+// What one certification at a time writes: the distinct clauses one
+// generator touches, each with the moved literals it holds
+// (movedLits[groupStart[g] .. groupStart[g+1])), and the generator's images.
+// One per thread that certifies.
+struct Certifier::Scratch {
+  StampSet seen;                     // by distinct clause: met in this round
+  std::vector<uint32_t> group;       // by distinct clause: its group in that round
+  std::vector<uint32_t> touched;     // by group: the distinct clause
+  std::vector<uint64_t> groupStart;  // by group, and the end after the last
+  std::vector<uint64_t> fill;
+  std::vector<Literal> movedLits;
+  std::vector<Literal> a, b;
+  // By slot (see Scope::slotOf): the image under the generator at hand, 0
+  // for a literal it fixes.
+  std::vector<Literal> imageOfSlot;
+
+  explicit Scratch(const Index& ix)
+      : seen(ix.clause.size()), group(ix.clause.size()), imageOfSlot(2 * ix.scope.size(), 0) {}
+};
+
+Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers)
+    : formula_(formula), workers_(workers), index_(std::make_unique<Index>()) {
   Index& ix = *index_;
+  std::vector<Literal> a, b;
   // Sized by the variables the generators move, not by the problem line's
   // count.
   std::vector<int32_t> moved;
@@ -139,12 +152,17 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       }
     }
   }
-  if (moved.empty()) return;
+  if (moved.empty()) {
+    scratch_ = std::make_unique<Scratch>(ix);
+    return;
+  }
   ix.scope = Scope(std::move(moved), 2 * formula.clauses.literalCount() + 65536);
-  ix.imageOfSlot.assign(2 * ix.scope.size(), 0);
   auto inScope = [&](Literal lit) { return ix.scope.idOf(variableOf(lit)) >= 0; };
   const ClauseList& clauses = formula.clauses;
-  if (clauses.size() >= UINT32_MAX) return;  // too many clauses to index: certify() refuses
+  if (clauses.size() >= UINT32_MAX) {  // too many clauses to index: certify() refuses
+    scratch_ = std::make_unique<Scratch>(ix);
+    return;
+  }
   // One pass over the formula finds the clauses touching the scope and
   // keeps one of each set; only those are read again.
   size_t touching = 0;
@@ -158,16 +176,16 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   ix.occStart.assign(2 * ix.scope.size() + 1, 0);
   for (size_t c = 0; c < clauses.size(); ++c) {
     if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
-    ix.a.assign(clauses[c].begin(), clauses[c].end());
-    makeSortedSet(ix.a);
-    const uint64_t h = hashOf(ix.a);
-    if (ix.find(clauses, ix.a, h) >= 0) continue;  // the same set again
+    a.assign(clauses[c].begin(), clauses[c].end());
+    makeSortedSet(a);
+    const uint64_t h = hashOf(a);
+    if (ix.find(clauses, a, h, b) >= 0) continue;  // the same set again
     const auto d = static_cast<uint32_t>(ix.clause.size());
     ix.clause.push_back(static_cast<uint32_t>(c));
     ix.hash.push_back(h);
-    ix.size.push_back(static_cast<uint32_t>(ix.a.size()));
+    ix.size.push_back(static_cast<uint32_t>(a.size()));
     ix.insert(d);
-    for (Literal lit : ix.a) {
+    for (Literal lit : a) {
       if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ++ix.occStart[slot + 1];
     }
   }
@@ -175,14 +193,13 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   ix.occ.resize(ix.occStart.back());
   std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
   for (uint32_t d = 0; d < ix.clause.size(); ++d) {
-    ix.a.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
-    makeSortedSet(ix.a);
-    for (Literal lit : ix.a) {
+    a.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
+    makeSortedSet(a);
+    for (Literal lit : a) {
       if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ix.occ[fill[slot]++] = d;
     }
   }
-  ix.seen.assign(ix.clause.size());
-  ix.group.resize(ix.clause.size());
+  scratch_ = std::make_unique<Scratch>(ix);
 }
 
 Certifier::~Certifier() = default;
@@ -267,33 +284,53 @@ Result<Permutation> checkPermutation(const LiteralMap& map, int64_t varsNum) {
 }
 
 Result<Permutation> Certifier::certify(const LiteralMap& map) {
+  return certifyWith(*scratch_, map);
+}
+
+std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMap> maps) {
+  std::vector<Result<Permutation>> out(maps.size(), Error{"", 0, kNotChecked});
+  const int threads = workersFor(maps.size(), workers_, 2);
+  while (extra_.size() + 1 < static_cast<size_t>(threads))
+    extra_.push_back(std::make_unique<Scratch>(*index_));
+  // The maps are taken one at a time from a shared counter: their costs
+  // differ by orders of magnitude.
+  std::atomic<size_t> next{0};
+  forEachStretch(0, static_cast<size_t>(threads), threads, [&](size_t, size_t, int w) {
+    Scratch& scratch = w == 0 ? *scratch_ : *extra_[static_cast<size_t>(w) - 1];
+    for (size_t i = next++; i < maps.size(); i = next++) out[i] = certifyWith(scratch, maps[i]);
+  });
+  return out;
+}
+
+Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map) const {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
   if (deadline_.passed()) return refuse(kNotChecked);
   Result<MovedPairs> moved = movedPairs(map, formula_.varsNum);
   if (!moved) return moved.error();
   const MovedPairs& pairs = moved.value();
   if (pairs.empty()) return Permutation{};
-  Index& ix = *index_;
+  const Index& index = *index_;
   // The images by slot for the time of the call: one load, not a search
   // in the pairs. A pair whose literal has no slot is refused below before
   // any image is asked for.
   for (auto [from, to] : pairs) {
-    if (const int64_t slot = ix.scope.slotOf(from); slot >= 0)
-      ix.imageOfSlot[static_cast<size_t>(slot)] = to;
+    if (const int64_t slot = index.scope.slotOf(from); slot >= 0)
+      work.imageOfSlot[static_cast<size_t>(slot)] = to;
   }
   struct Unset {
-    Index& ix;
+    const Index& index;
+    Scratch& work;
     const MovedPairs& pairs;
     ~Unset() {
       for (auto [from, to] : pairs) {
-        if (const int64_t slot = ix.scope.slotOf(from); slot >= 0)
-          ix.imageOfSlot[static_cast<size_t>(slot)] = 0;
+        if (const int64_t slot = index.scope.slotOf(from); slot >= 0)
+          work.imageOfSlot[static_cast<size_t>(slot)] = 0;
       }
     }
-  } unset{ix, pairs};
+  } unset{index, work, pairs};
   auto image = [&](Literal lit) {
-    const int64_t slot = ix.scope.slotOf(lit);
-    const Literal to = slot < 0 ? 0 : ix.imageOfSlot[static_cast<size_t>(slot)];
+    const int64_t slot = index.scope.slotOf(lit);
+    const Literal to = slot < 0 ? 0 : work.imageOfSlot[static_cast<size_t>(slot)];
     return to == 0 ? lit : to;
   };
 
@@ -304,64 +341,65 @@ Result<Permutation> Certifier::certify(const LiteralMap& map) {
   // the common case). Otherwise its image is looked up by hash and
   // compared in full.
   const ClauseList& clauses = formula_.clauses;
-  ix.seen.clear();
-  ix.touched.clear();
-  ix.groupStart.assign(1, 0);
+  work.seen.clear();
+  work.touched.clear();
+  work.groupStart.assign(1, 0);
   // Twice over the occurrences of the moved literals: counting by clause,
   // then filling each clause's group.
   for (int pass = 0; pass < 2; ++pass) {
     for (auto [from, to] : pairs) {
       if (from < 0) continue;  // each moved variable once, by its positive literal
-      if (ix.scope.idOf(from) < 0 || ix.occStart.empty()) {
+      if (index.scope.idOf(from) < 0 || index.occStart.empty()) {
         return refuse("moves a variable it was not indexed for");
       }
       for (Literal lit : {from, -from}) {
-        const auto s = static_cast<size_t>(ix.scope.slotOf(lit));
-        for (uint64_t k = ix.occStart[s]; k < ix.occStart[s + 1]; ++k) {
-          const uint32_t d = ix.occ[k];
+        const auto s = static_cast<size_t>(index.scope.slotOf(lit));
+        for (uint64_t k = index.occStart[s]; k < index.occStart[s + 1]; ++k) {
+          const uint32_t d = index.occ[k];
           if (pass == 1) {
-            ix.movedLits[ix.fill[ix.group[d]]++] = lit;
-          } else if (ix.seen.insert(d)) {
-            ix.group[d] = static_cast<uint32_t>(ix.touched.size());
-            ix.touched.push_back(d);
-            ix.groupStart.push_back(1);
+            work.movedLits[work.fill[work.group[d]]++] = lit;
+          } else if (work.seen.insert(d)) {
+            work.group[d] = static_cast<uint32_t>(work.touched.size());
+            work.touched.push_back(d);
+            work.groupStart.push_back(1);
           } else {
-            ++ix.groupStart[ix.group[d] + 1];
+            ++work.groupStart[work.group[d] + 1];
           }
         }
       }
     }
     if (pass == 0) {
-      for (size_t g = 1; g < ix.groupStart.size(); ++g) ix.groupStart[g] += ix.groupStart[g - 1];
-      ix.movedLits.resize(ix.groupStart.back());
-      ix.fill.assign(ix.groupStart.begin(), ix.groupStart.end());
+      for (size_t g = 1; g < work.groupStart.size(); ++g)
+        work.groupStart[g] += work.groupStart[g - 1];
+      work.movedLits.resize(work.groupStart.back());
+      work.fill.assign(work.groupStart.begin(), work.groupStart.end());
     }
   }
   // The refusal names the formula's first clause that has no image.
   int64_t refused = -1;
   std::string why;
-  for (size_t g = 0; g < ix.touched.size(); ++g) {
-    const uint32_t d = ix.touched[g];
+  for (size_t g = 0; g < work.touched.size(); ++g) {
+    const uint32_t d = work.touched[g];
     if (refused >= 0 && d > refused) continue;
-    const auto first = ix.movedLits.begin() + static_cast<ptrdiff_t>(ix.groupStart[g]);
-    const auto last = ix.movedLits.begin() + static_cast<ptrdiff_t>(ix.groupStart[g + 1]);
+    const auto first = work.movedLits.begin() + static_cast<ptrdiff_t>(work.groupStart[g]);
+    const auto last = work.movedLits.begin() + static_cast<ptrdiff_t>(work.groupStart[g + 1]);
     std::sort(first, last);
     auto held = [&](Literal lit) { return std::binary_search(first, last, lit); };
     bool onto = true;
-    uint64_t h = ix.hash[d];
+    uint64_t h = index.hash[d];
     for (auto k = first; k < last; ++k) {
       const Literal lit = *k, to = image(lit);
       onto = onto && held(to);
       h += shareOf(to) - shareOf(lit);
     }
     if (onto) continue;
-    const auto original = clauses[ix.clause[d]];
-    ix.a.clear();
-    for (Literal lit : original) ix.a.push_back(image(lit));
-    makeSortedSet(ix.a);
-    if (ix.find(clauses, ix.a, h) < 0) {
+    const auto original = clauses[index.clause[d]];
+    work.a.clear();
+    for (Literal lit : original) work.a.push_back(image(lit));
+    makeSortedSet(work.a);
+    if (index.find(clauses, work.a, h, work.b) < 0) {
       refused = d;
-      why = "maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(ix.a) +
+      why = "maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(work.a) +
             "\", which is no clause of the formula";
     }
   }

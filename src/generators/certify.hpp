@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "base/deadline.hpp"
 #include "base/error.hpp"
@@ -30,26 +31,37 @@ class Certifier {
  public:
   // `formula` must outlive the Certifier; `generators` are the maps that
   // certify() will be asked about (they decide which clauses are indexed).
-  Certifier(const Formula& formula, std::span<const LiteralMap> generators);
+  // certifyAll() runs on up to `workers` threads.
+  Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers = 1);
   ~Certifier();
 
   // The certified permutation when `map` is a symmetry of the formula;
   // otherwise an Error whose message says why, e.g. "does not respect
   // negation: 1 -> 2 but -1 -> -3".
   [[nodiscard]] Result<Permutation> certify(const LiteralMap& map);
+  // certify() of each map, on the workers; the results, in the maps'
+  // order, do not depend on their number.
+  [[nodiscard]] std::vector<Result<Permutation>> certifyAll(std::span<const LiteralMap> maps);
 
   // From the deadline on, certify() refuses every map unchecked, with the
   // message kNotChecked: the steps that certify swaps of their own then
   // end at once, using none of them.
   void stopAt(Deadline deadline) { deadline_ = deadline; }
   const Deadline& deadline() const { return deadline_; }
+  int workers() const { return workers_; }
   static constexpr const char* kNotChecked = "was not checked: the time limit had passed";
 
  private:
   struct Index;
+  struct Scratch;
+  Result<Permutation> certifyWith(Scratch& scratch, const LiteralMap& map) const;
+
   const Formula& formula_;
+  int workers_;
   Deadline deadline_;
   std::unique_ptr<Index> index_;
+  std::unique_ptr<Scratch> scratch_;             // certify()'s, and the first worker's
+  std::vector<std::unique_ptr<Scratch>> extra_;  // the other workers', made when first needed
 };
 
 }  // namespace symbreak

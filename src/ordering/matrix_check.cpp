@@ -20,14 +20,15 @@ MatrixCheck certifyMatrices(const Formula& formula, const std::vector<LiteralMat
   std::unique_ptr<Certifier> own;
   if (given == nullptr) own = std::make_unique<Certifier>(formula, swaps);
   Certifier& certifier = given != nullptr ? *given : *own;
+  const std::vector<Result<Permutation>> results = certifier.certifyAll(swaps);
   size_t next = 0;
   for (size_t i = 0; i < matrices.size(); ++i) {
     const LiteralMatrix& m = matrices[i];
     std::string reason;
     for (size_t r = 0; r + 1 < m.rowCount(); ++r) {
-      const LiteralMap& swap = swaps[next++];
+      const Result<Permutation>& certified = results[next++];
       if (!reason.empty()) continue;
-      if (Result<Permutation> certified = certifier.certify(swap); !certified) {
+      if (!certified) {
         reason = "swapping rows " + std::to_string(r + 1) + " and " + std::to_string(r + 2) + " " +
                  certified.error().message;
       }
@@ -45,7 +46,7 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
                                                   std::vector<LiteralMatrix>& matrices,
                                                   const std::vector<size_t>& fixedColumns,
                                                   const PermutationTable& generators,
-                                                  Deadline deadline) {
+                                                  Deadline deadline, int workers) {
   std::vector<std::vector<char>> swaps(matrices.size());
   for (size_t i = 0; i < matrices.size(); ++i) {
     swaps[i].assign(matrices[i].columnCount() > 0 ? matrices[i].columnCount() - 1 : 0, 0);
@@ -78,13 +79,21 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
   if (maps.empty() || deadline.passed()) return swaps;
   // The index depends on the variables moved only, so it serves the swaps
   // with a column turned as well.
-  Certifier certifier(formula, maps);
+  Certifier certifier(formula, maps, workers);
   certifier.stopAt(deadline);
+  // The plain swaps all at once; from a matrix's first turned column on,
+  // its swaps are certified again one by one, as the turn changed them.
+  const std::vector<Result<Permutation>> plain = certifier.certifyAll(maps);
+  size_t next = 0;
   for (size_t i = 0; i < matrices.size(); ++i) {
     if (!tried[i]) continue;
     LiteralMatrix& m = matrices[i];
+    bool turned = false;
     for (size_t c = 0; c < swaps[i].size(); ++c) {
-      if (certifier.certify(lineSwap(m, Line::Column, c))) {
+      const bool ok =
+          turned ? certifier.certify(lineSwap(m, Line::Column, c)).ok() : plain[next].ok();
+      ++next;
+      if (ok) {
         swaps[i][c] = 1;
         continue;
       }
@@ -92,6 +101,7 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
       for (auto& row : m.rows) row[c + 1] = -row[c + 1];
       if (certifier.certify(lineSwap(m, Line::Column, c))) {
         swaps[i][c] = 1;
+        turned = true;
       } else {
         for (auto& row : m.rows) row[c + 1] = -row[c + 1];
       }

@@ -227,11 +227,12 @@ std::vector<PairStructure> certifyPairStructures(const Formula& formula,
   std::unique_ptr<Certifier> own;
   if (given == nullptr) own = std::make_unique<Certifier>(formula, swaps);
   Certifier& certifier = given != nullptr ? *given : *own;
+  const std::vector<Result<Permutation>> results = certifier.certifyAll(swaps);
   std::vector<PairStructure> kept;
   size_t next = 0;
   for (PairStructure& s : structures) {
     bool all = true;
-    for (int32_t a = 0; a + 1 < s.vertices; ++a) all = certifier.certify(swaps[next++]).ok() && all;
+    for (int32_t a = 0; a + 1 < s.vertices; ++a) all = results[next++].ok() && all;
     if (all) kept.push_back(std::move(s));
   }
   return kept;

@@ -156,20 +156,20 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     touching[i] = touchesClauses(detection.generators[i]);
     if (touching[i]) certifiedAgainstClauses.push_back(detection.generators[i]);
   }
-  Certifier certifier(formula, certifiedAgainstClauses);
+  Certifier certifier(formula, certifiedAgainstClauses, threads);
   certifier.stopAt(limit.run);
+  std::vector<Result<Permutation>> againstClauses = certifier.certifyAll(certifiedAgainstClauses);
   certifiedAgainstClauses = {};
   std::vector<LiteralMap> toBreak;  // in the chosen order: those touching clauses
   PermutationTable table;           // in the natural order: all that were certified
-  for (size_t i = 0; i < detection.generators.size(); ++i) {
+  for (size_t i = 0, k = 0; i < detection.generators.size(); ++i) {
     LiteralMap& g = detection.generators[i];
-    if (touching[i] && limit.run.passed()) {
-      // Out of time: the generators not yet certified are not used.
-      b.generatorsUnchecked = detection.generators.size() - i;
-      break;
-    }
     Result<Permutation> certified =
-        touching[i] ? certifier.certify(g) : checkPermutation(g, formula.varsNum);
+        touching[i] ? std::move(againstClauses[k++]) : checkPermutation(g, formula.varsNum);
+    if (!certified && certified.error().message == Certifier::kNotChecked) {
+      ++b.generatorsUnchecked;  // out of time: not used
+      continue;
+    }
     if (!certified) {
       b.dropped.push_back(
           {i, compaction ? reasonInOriginal(*compaction, g) : certified.error().message});

@@ -133,5 +133,46 @@ TEST(Certifies, EachGeneratorOnItsOwn) {
   EXPECT_TRUE(certifier.certify(gens[2]));
 }
 
+TEST(Certifies, AllAtOnceAsOneByOne) {
+  // Symmetries, non-symmetries and non-permutations certified together, on
+  // 1, 3 and 16 threads: each result, refusal text included, is the one
+  // certify() gives alone, in the maps' order.
+  Formula f = formulaOf("p cnf 6 5\n1 2 3 0\n4 5 6 0\n-1 -4 0\n-2 -5 0\n-3 -6 0\n");
+  auto swap = [](std::vector<std::pair<Literal, Literal>> positive) {
+    LiteralMap m;
+    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
+    return m;
+  };
+  std::vector<LiteralMap> maps;
+  for (int round = 0; round < 7; ++round) {
+    maps.push_back(swap({{1, 2}, {2, 1}, {4, 5}, {5, 4}}));                  // columns: a symmetry
+    maps.push_back(swap({{1, 4}, {4, 1}, {2, 5}, {5, 2}, {3, 6}, {6, 3}}));  // rows: one too
+    maps.push_back(swap({{1, 2}, {2, 1}}));                                  // no symmetry
+    maps.push_back(LiteralMap{{{1, 2}, {-1, -3}}});                          // no permutation
+  }
+  Certifier alone(f, maps);
+  for (int workers : {1, 3, 16}) {
+    Certifier together(f, maps, workers);
+    const std::vector<Result<Permutation>> all = together.certifyAll(maps);
+    ASSERT_EQ(all.size(), maps.size());
+    for (size_t i = 0; i < maps.size(); ++i) {
+      const Result<Permutation> one = alone.certify(maps[i]);
+      ASSERT_EQ(all[i].ok(), one.ok()) << workers << " workers, map " << i;
+      if (one) {
+        EXPECT_EQ(all[i].value(), one.value()) << workers << " workers, map " << i;
+      } else {
+        EXPECT_EQ(all[i].error().message, one.error().message) << workers << " workers, map " << i;
+      }
+    }
+  }
+  // Past its deadline the certifier refuses everything unchecked.
+  Certifier late(f, maps, 3);
+  late.stopAt(Deadline::at(Deadline::Clock::now()));
+  for (const Result<Permutation>& r : late.certifyAll(maps)) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, Certifier::kNotChecked);
+  }
+}
+
 }  // namespace
 }  // namespace symbreak

@@ -125,8 +125,7 @@ void checkSound(const Formula& f, const std::vector<LiteralMap>& generators,
   const int32_t n = f.varsNum;
   Certifier late(f, generators);
   late.stopAt(Deadline::at(Deadline::Clock::now()));
-  Result<ChosenOrderBreaking> b =
-      breakInChosenOrder(f, generators, 0, outOfTime ? &late : nullptr);
+  Result<ChosenOrderBreaking> b = breakInChosenOrder(f, generators, 0, outOfTime ? &late : nullptr);
   ASSERT_TRUE(b.ok());
   if (matrices) *matrices = b->matrices.size();
   if (stabiliserClauses) *stabiliserClauses = b->stabiliserClauses;
