@@ -163,41 +163,75 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     scratch_ = std::make_unique<Scratch>(ix);
     return;
   }
-  // One pass over the formula finds the clauses touching the scope and
-  // keeps one of each set; only those are read again.
+  // One pass over the formula, on the workers, finds the clauses touching
+  // the scope, each with its set's hash and size and the slots of its
+  // literals in the scope; then one of each set is kept, in clause order.
+  struct Touching {
+    std::vector<uint32_t> clause, size;
+    std::vector<uint64_t> hash;
+    std::vector<uint64_t> slotStart{0};
+    std::vector<uint32_t> slots;
+  };
+  const int parts = workersFor(clauses.size(), workers, size_t{1} << 15);
+  std::vector<Touching> found(static_cast<size_t>(parts));
+  forEachStretch(0, clauses.size(), parts, [&](size_t first, size_t last, int w) {
+    Touching& t = found[static_cast<size_t>(w)];
+    std::vector<Literal> set;
+    for (size_t c = first; c < last; ++c) {
+      if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
+      set.assign(clauses[c].begin(), clauses[c].end());
+      makeSortedSet(set);
+      t.clause.push_back(static_cast<uint32_t>(c));
+      t.size.push_back(static_cast<uint32_t>(set.size()));
+      t.hash.push_back(hashOf(set));
+      for (Literal lit : set) {
+        if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0)
+          t.slots.push_back(static_cast<uint32_t>(slot));
+      }
+      t.slotStart.push_back(t.slots.size());
+    }
+  });
   size_t touching = 0;
-  for (size_t c = 0; c < clauses.size(); ++c) {
-    touching += std::any_of(clauses[c].begin(), clauses[c].end(), inScope);
-  }
+  for (const Touching& t : found) touching += t.clause.size();
   uint64_t capacity = 16;
   while (capacity < touching + touching / 2 + 1) capacity *= 2;
   ix.slots.assign(capacity, 0);
   ix.mask = capacity - 1;
   ix.occStart.assign(2 * ix.scope.size() + 1, 0);
-  for (size_t c = 0; c < clauses.size(); ++c) {
-    if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
-    a.assign(clauses[c].begin(), clauses[c].end());
-    makeSortedSet(a);
-    const uint64_t h = hashOf(a);
-    if (ix.find(clauses, a, h, b) >= 0) continue;  // the same set again
-    const auto d = static_cast<uint32_t>(ix.clause.size());
-    ix.clause.push_back(static_cast<uint32_t>(c));
-    ix.hash.push_back(h);
-    ix.size.push_back(static_cast<uint32_t>(a.size()));
-    ix.insert(d);
-    for (Literal lit : a) {
-      if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ++ix.occStart[slot + 1];
+  std::vector<std::pair<uint32_t, uint32_t>> kept;  // (part, index in it) of each distinct set
+  for (uint32_t w = 0; w < found.size(); ++w) {
+    const Touching& t = found[w];
+    for (uint32_t i = 0; i < t.clause.size(); ++i) {
+      // The same set again? Sets are compared in full only when hash and
+      // size agree.
+      bool repeated = false;
+      for (uint64_t slot = t.hash[i] & ix.mask; ix.slots[slot] != 0 && !repeated;
+           slot = (slot + 1) & ix.mask) {
+        const uint32_t d = ix.slots[slot] - 1;
+        if (ix.hash[d] != t.hash[i] || ix.size[d] != t.size[i]) continue;
+        a.assign(clauses[t.clause[i]].begin(), clauses[t.clause[i]].end());
+        makeSortedSet(a);
+        b.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
+        makeSortedSet(b);
+        repeated = a == b;
+      }
+      if (repeated) continue;
+      const auto d = static_cast<uint32_t>(ix.clause.size());
+      ix.clause.push_back(t.clause[i]);
+      ix.hash.push_back(t.hash[i]);
+      ix.size.push_back(t.size[i]);
+      ix.insert(d);
+      kept.emplace_back(w, i);
+      for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
     }
   }
   for (size_t s = 1; s < ix.occStart.size(); ++s) ix.occStart[s] += ix.occStart[s - 1];
   ix.occ.resize(ix.occStart.back());
   std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
-  for (uint32_t d = 0; d < ix.clause.size(); ++d) {
-    a.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
-    makeSortedSet(a);
-    for (Literal lit : a) {
-      if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ix.occ[fill[slot]++] = d;
-    }
+  for (uint32_t d = 0; d < kept.size(); ++d) {
+    const Touching& t = found[kept[d].first];
+    const uint32_t i = kept[d].second;
+    for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ix.occ[fill[t.slots[k]]++] = d;
   }
   scratch_ = std::make_unique<Scratch>(ix);
 }
