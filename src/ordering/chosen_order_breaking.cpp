@@ -53,9 +53,12 @@ class ColumnRuns {
 
   // p permutes the rows of one matrix and, at once, columns within their
   // runs: p(m[r][c]) = m[rho(r)][sigma(c)] for every cell, p moving nothing
-  // else. Sorting the rows and the runs' columns implies its chain too. Tried
-  // only where p moves a quarter of the matrix or more, so the check costs a
-  // few times p's support.
+  // else. Sorting the rows and the runs' columns implies its chain too. The
+  // check costs p's support plus the matrix's rows and columns: rho and
+  // sigma are read off the cells p moves, each of those must agree with
+  // them, and p must move exactly the cells of the rows rho moves and of
+  // the columns sigma moves (a count), which leaves every other cell fixed
+  // by both.
   bool impliesWithRows(const Permutation& p) const {
     if (p.entries.empty()) return false;
     const int32_t id = cell(p.entries[0].var).matrix;
@@ -63,7 +66,6 @@ class ColumnRuns {
     const LiteralMatrix& m = matrices_[static_cast<size_t>(id)];
     const auto& run = run_[static_cast<size_t>(id)];
     const size_t rows = m.rowCount(), columns = m.columnCount();
-    if (rows * columns > 4 * p.entries.size()) return false;
     std::vector<int64_t> rho(rows, -1), sigma(columns, -1);
     for (const auto& e : p.entries) {
       const Cell from = cell(e.var), to = cell(variableOf(e.image));
@@ -86,15 +88,18 @@ class ColumnRuns {
       return true;
     };
     if (!bijective(rho) || !bijective(sigma)) return false;
-    for (size_t r = 0; r < rows; ++r) {
-      for (size_t c = 0; c < columns; ++c) {
-        if (p.apply(m.rows[r][c]) !=
-            m.rows[static_cast<size_t>(rho[r])][static_cast<size_t>(sigma[c])]) {
-          return false;
-        }
+    for (const auto& e : p.entries) {
+      const Cell from = cell(e.var);
+      const Literal lit = m.rows[from.row][from.column];
+      if (p.apply(lit) !=
+          m.rows[static_cast<size_t>(rho[from.row])][static_cast<size_t>(sigma[from.column])]) {
+        return false;
       }
     }
-    return true;
+    size_t movedRows = 0, movedColumns = 0;
+    for (size_t r = 0; r < rows; ++r) movedRows += rho[r] != static_cast<int64_t>(r);
+    for (size_t c = 0; c < columns; ++c) movedColumns += sigma[c] != static_cast<int64_t>(c);
+    return p.entries.size() == movedRows * columns + movedColumns * rows - movedRows * movedColumns;
   }
 
  private:

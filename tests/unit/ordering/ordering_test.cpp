@@ -407,6 +407,38 @@ TEST(ColumnOrder, ChannelRoutingLeadsWithTheDensestColumnsNets) {
   }
 }
 
+// A generator that swaps two rows and two columns at once moves under a
+// quarter of a 21 x 20 matrix; the sorts imply it all the same, so it adds
+// no chain of its own.
+TEST(Subsumption, RowAndColumnSwapAtOnceAddsNoChain) {
+  const Formula f = renamedFormula(families::pigeonhole(21, 20), renamingFor(21 * 20, 0));
+  Options natural;
+  natural.order = Order::Natural;
+  Result<Breaking> found = breakSymmetries(f, natural);
+  ASSERT_TRUE(found.ok());
+  std::vector<LiteralMap> generators = found->generators;
+  Result<ChosenOrderBreaking> plain = breakInChosenOrder(f, generators, 0);
+  ASSERT_TRUE(plain.ok());
+  ASSERT_EQ(plain->matrices.size(), 1u);
+  const LiteralMatrix& m = plain->matrices[0];
+  ASSERT_TRUE(m.rowCount() >= 2 && m.columnCount() >= 2);
+  LiteralMap both;
+  for (size_t r = 0; r < m.rowCount(); ++r) {
+    for (size_t c = 0; c < m.columnCount(); ++c) {
+      const size_t r2 = r < 2 ? 1 - r : r, c2 = c < 2 ? 1 - c : c;
+      const Literal from = m.rows[r][c], to = m.rows[r2][c2];
+      if (from == to) continue;
+      both.pairs.insert(both.pairs.end(), {{from, to}, {-from, -to}});
+    }
+  }
+  ASSERT_LT(both.pairs.size() / 2, m.rowCount() * m.columnCount() / 4);
+  generators.push_back(both);
+  Result<ChosenOrderBreaking> with = breakInChosenOrder(f, generators, 0);
+  ASSERT_TRUE(with.ok());
+  EXPECT_EQ(with->generatorsSubsumed, plain->generatorsSubsumed + 1);
+  EXPECT_EQ(with->sbp.clauses.size(), plain->sbp.clauses.size());
+}
+
 // Where the whole group is a product of symmetric groups the matrices or the
 // pair structures see completely, the added clauses are the same in number
 // under every numbering: generators that permute rows and columns at once
@@ -436,6 +468,9 @@ TEST_P(NumberingIndependent, SameClauseCountUnderEveryRenumbering) {
 INSTANTIATE_TEST_SUITE_P(
     Families, NumberingIndependent,
     testing::Values(IndependentCase{"pigeonhole_8", families::pigeonhole(9, 8)},
+                    // Generators moving under a quarter of the matrix: two
+                    // rows and two columns of 21 x 20.
+                    IndependentCase{"pigeonhole_20", families::pigeonhole(21, 20)},
                     IndependentCase{"clique_colouring_7", families::cliqueColouring(8, 7)},
                     IndependentCase{"ramsey_3_4_8", families::ramsey(3, 4, 8)},
                     IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)}),
