@@ -6,7 +6,11 @@
 // order prod |A_i|^k_i * k_i!. Its generators: the engine's generators of
 // each class representative, carried over to every member of the class by
 // the isomorphisms from the canonical forms, and the swaps of consecutive
-// members. Each generator is kept sparse: only the literals it moves.
+// members. Each generator is kept sparse: only the literals it moves. A
+// representative is searched renumbered by Traces' canonical labelling and
+// its generators renamed back, so that isomorphic inputs, however
+// numbered, give the engine the same graph and get corresponding
+// generators.
 //
 // The searches run in a child process (search_process.hpp) whenever some
 // component needs one: the child classifies the components, runs the
@@ -22,12 +26,12 @@
 #include <chrono>
 #include <utility>
 
+#include "engines/component_classes.hpp"
 #include "engines/engine_run.hpp"
 #include "engines/generator_collector.hpp"
 #include "engines/group_order.hpp"
 #include "engines/nauty_kill_timer.hpp"
 #include "engines/search_process.hpp"
-#include "engines/component_classes.hpp"
 #include "partition/components.hpp"
 #include "partition/refinement.hpp"
 
@@ -96,17 +100,37 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       const size_t k = cls.members.size();
       found.clear();
       if (!representative.discrete() && !stopped && limitPassed()) stopped = true;
+      // The engine searches the representative in Traces' canonical
+      // numbering, so that the generators it finds do not depend on how the
+      // formula was numbered; they are renamed back as they arrive. Should
+      // Traces fail, the representative is searched as it is numbered.
+      const int32_t n = representative.graph.vertexNum();
+      std::optional<std::vector<int32_t>> canonical;
       if (!representative.discrete() && !stopped) {
+        canonical = tracesCanonicalLabelling(representative.graph.view());
+        if (!canonical && timer.fired()) stopped = true;
+      }
+      if (!representative.discrete() && !stopped) {
+        const ColouredGraph searched =
+            canonical ? renumbered(representative.graph.view(), *canonical) : ColouredGraph{};
+        std::vector<int32_t> original;  // by canonical position: the representative's vertex
+        if (canonical) {
+          original.resize(static_cast<size_t>(n));
+          for (int32_t u = 0; u < n; ++u) original[static_cast<size_t>((*canonical)[u])] = u;
+        }
         // The first member's generators leave as they are found.
         const AutomorphismHook hook = [&](const int32_t* perm) {
           LocalPermutation& p = found.emplace_back();
-          for (int32_t u = 0; u < representative.graph.vertexNum(); ++u) {
-            if (perm[u] != u) p.emplace_back(u, perm[u]);
+          for (int32_t u = 0; u < n; ++u) {
+            const int32_t image =
+                canonical ? original[static_cast<size_t>(perm[(*canonical)[u]])] : perm[u];
+            if (image != u) p.emplace_back(u, image);
           }
           carry(cls, 0, p);
           forward();
         };
-        EngineRun run = runEngine(engine, representative.graph.view(), hook);
+        EngineRun run =
+            runEngine(engine, canonical ? searched.view() : representative.graph.view(), hook);
         if (run.errstatus != 0) {
           if (!timer.fired()) {
             return Error{"", 0,

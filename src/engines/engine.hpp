@@ -20,6 +20,8 @@
 // searches one representative of each isomorphism class of the remaining
 // components; the generators are carried over to the other members, and
 // swaps of isomorphic components are added (see component_detection.cpp).
+// Each representative is searched in Traces' canonical numbering, so the
+// generators do not depend on how the formula was numbered.
 #pragma once
 
 #include <optional>

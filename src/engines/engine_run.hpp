@@ -7,10 +7,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <vector>
 
-#include "graph/coloured_graph.hpp"
 #include "engines/engine.hpp"
 #include "engines/group_size.hpp"
+#include "graph/coloured_graph.hpp"
 
 namespace symbreak {
 
@@ -41,5 +43,8 @@ inline EngineRun runEngine(Engine engine, const GraphView& graph, const Automorp
 // canonical form, so two graphs whose relabelled edges and colours agree
 // are isomorphic by u -> labOther^-1(lab[u]).
 std::vector<int32_t> canonicalLabelling(const GraphView& graph);
+// Traces' canonical labelling, in the same form; nothing when Traces
+// stopped (its kill request) or failed.
+std::optional<std::vector<int32_t>> tracesCanonicalLabelling(const GraphView& graph);
 
 }  // namespace symbreak

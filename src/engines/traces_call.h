@@ -22,6 +22,10 @@ typedef struct TracesOutcome {
 TracesOutcome symbreakRunTraces(sparsegraph* graph, int* lab, int* ptn, int* orbits,
                                 void (*onGenerator)(int count, int* perm, int n));
 
+/* Traces' canonical labelling of `graph` under the colour classes of
+   lab/ptn: on return lab[i] is the vertex placed i-th. Its status (0: done). */
+int symbreakTracesCanonical(sparsegraph* graph, int* lab, int* ptn, int* orbits);
+
 #ifdef __cplusplus
 }
 #endif

@@ -24,4 +24,15 @@ EngineRun runTraces(const GraphView& graph, const AutomorphismHook& hook) {
   return {groupSizeFromPower(outcome.grpsize1, outcome.grpsize2), outcome.errstatus};
 }
 
+std::optional<std::vector<int32_t>> tracesCanonicalLabelling(const GraphView& graph) {
+  NautyInput input = makeNautyInput(graph);
+  if (symbreakTracesCanonical(&input.graph, input.lab.data(), input.ptn.data(),
+                              input.orbits.data()) != 0) {
+    return std::nullopt;
+  }
+  std::vector<int32_t> labelling(static_cast<size_t>(graph.vertexNum()));
+  for (int32_t i = 0; i < graph.vertexNum(); ++i) labelling[input.lab[i]] = i;
+  return labelling;
+}
+
 }  // namespace symbreak

@@ -207,6 +207,23 @@ std::string editFirst(const std::string& proof, const std::string& linePrefix,
   return proof.substr(0, at + 1) + edited + proof.substr(end);
 }
 
+// The same on the last line that starts with `linePrefix` and matches
+// `pattern`.
+std::string editLast(const std::string& proof, const std::string& linePrefix,
+                     const std::regex& pattern, const std::string& with) {
+  for (size_t at = proof.rfind("\n" + linePrefix); at != std::string::npos;
+       at = at == 0 ? std::string::npos : proof.rfind("\n" + linePrefix, at - 1)) {
+    const size_t end = proof.find('\n', at + 1);
+    const std::string line = proof.substr(at + 1, end - at - 1);
+    if (!std::regex_search(line, pattern)) continue;
+    const std::string edited =
+        std::regex_replace(line, pattern, with, std::regex_constants::format_first_only);
+    return proof.substr(0, at + 1) + edited + proof.substr(end);
+  }
+  ADD_FAILURE() << "no line starts with " << linePrefix;
+  return proof;
+}
+
 const std::vector<Corruption> kCorruptions = {
     {"first_u_step_removed",
      [](const std::string& p) { return editFirst(p, "u ", std::regex("^.*$"), "* removed"); }},
@@ -216,12 +233,19 @@ const std::vector<Corruption> kCorruptions = {
      [](const std::string& p) {
        return editFirst(p, "dom ", std::regex("(; x\\d+ -> )~?x\\d+"), "$1x1");
      }},
-    {"u_clause_weakened",
+    // The first derived clause (-a ...) replaced by the unit a: claims the
+    // opposite of what the clause allows (dropping one of its literals is
+    // no fault where the rest is derivable too).
+    {"u_clause_turned_into_its_opposite_unit",
      [](const std::string& p) {
-       return editFirst(p, "u 1 ~x", std::regex(" 1 ~?x\\d+ >= 1"), " >= 1");
+       return editFirst(p, "u 1 ~x", std::regex("^u 1 ~(x\\d+) .*$"), "u 1 $1 >= 1 ;");
      }},
+    // The last definition's: the first ones may define a variable of a
+    // clause that already holds because the breaking forces one of its
+    // literals (the order's first variable, say), where either witness
+    // passes.
     {"definition_witness_flipped",
-     [](const std::string& p) { return editFirst(p, "red 1 ~", std::regex("-> 1"), "-> 0"); }},
+     [](const std::string& p) { return editLast(p, "red 1 ~", std::regex("-> 1"), "-> 0"); }},
     {"dom_constraint_strengthened",
      [](const std::string& p) { return editFirst(p, "dom ", std::regex(" >= 0 ;"), " >= 1 ;"); }},
 };

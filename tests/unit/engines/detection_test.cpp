@@ -6,14 +6,22 @@
 // takes about a second to start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engines/engine.hpp"
+#include "families/graph_colouring.hpp"
+#include "families/latin.hpp"
+#include "families/pigeonhole.hpp"
+#include "families/ramsey.hpp"
+#include "families/renumber.hpp"
 #include "support/symmetry_check.hpp"
 #include "support/test_formulas.hpp"
 
@@ -110,6 +118,83 @@ TEST(EngineGap, WholeTableInParallel) {
     Result<Detection> d = runs[i].get();
     ASSERT_TRUE(d.ok()) << kCases[i].name << ": " << d.error().text();
     expectDetection(kCases[i], formulas[i], d.value(), "gap");
+  }
+}
+
+// A formula renamed by `image` (signed: variable v becomes image[v]), its
+// clauses in reverse order and each clause's literals rotated by one.
+Formula renamed(const families::CnfFormula& cnf, const std::vector<int32_t>& image) {
+  Formula f;
+  f.varsNum = cnf.vars;
+  for (size_t i = cnf.clauses.size(); i-- > 0;) {
+    const auto& clause = cnf.clauses[i];
+    for (size_t k = 0; k < clause.size(); ++k) {
+      const int32_t lit = clause[(k + 1) % clause.size()];
+      const int32_t to = image[static_cast<size_t>(variableOf(lit))];
+      f.clauses.addLiteral(lit > 0 ? to : -to);
+      f.occurrences.add(variableOf(to));
+    }
+    f.clauses.closeClause();
+  }
+  return f;
+}
+
+// Each generator's cycle lengths on the literals, sorted; the list sorted.
+std::vector<std::vector<size_t>> shapes(const std::vector<LiteralMap>& generators) {
+  std::vector<std::vector<size_t>> out;
+  for (const LiteralMap& g : generators) {
+    std::map<Literal, Literal> image(g.pairs.begin(), g.pairs.end());
+    std::set<Literal> seen;
+    std::vector<size_t> cycles;
+    for (auto [from, to] : image) {
+      if (from == to || seen.count(from)) continue;
+      size_t length = 0;
+      for (Literal l = from; seen.insert(l).second; l = image.count(l) ? image[l] : l) ++length;
+      cycles.push_back(length);
+    }
+    std::sort(cycles.begin(), cycles.end());
+    out.push_back(std::move(cycles));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The engines search in a canonical numbering: however the formula is
+// numbered (variables renamed with signs flipped, clauses reordered), the
+// generators found have the same shapes, one for one (Traces included, its
+// random numbers seeded afresh for every search).
+TEST(EngineNumbering, RenumberedFormulasGetGeneratorsOfTheSameShapes) {
+  const std::pair<const char*, families::CnfFormula> cases[] = {
+      {"pigeonhole_5_4", families::pigeonhole(5, 4)},
+      {"kneser_5_2_3", families::graphColouring(families::kneserGraph(5, 2), 3)},
+      {"queen_4_4", families::graphColouring(families::queenGraph(4), 4)},
+      {"mols_2_4", families::mutuallyOrthogonal(2, 4)},
+      // Not R(3,3): its colour swap is a sign flip, and a generator lifted
+      // through the flips is any one of its coset, chosen by elimination in
+      // the formula's numbering.
+      {"ramsey_3_4_6", families::ramsey(3, 4, 6)},
+  };
+  for (const auto& [name, cnf] : cases) {
+    std::vector<int32_t> identity(static_cast<size_t>(cnf.vars) + 1);
+    for (int32_t v = 0; v <= cnf.vars; ++v) identity[static_cast<size_t>(v)] = v;
+    for (Engine engine : {Engine::Bliss, Engine::Traces, Engine::Nauty}) {
+      std::vector<std::vector<size_t>> tidy;
+      for (uint64_t seed : {0, 1, 2, 3}) {
+        const Formula f =
+            renamed(cnf, seed == 0 ? identity : families::randomRenaming(cnf.vars, seed));
+        Result<ExactGraph> g = buildExactGraph(f);
+        ASSERT_TRUE(g.ok());
+        Result<Detection> d = detectSymmetries(g.value(), engine, DetectOptions{});
+        ASSERT_TRUE(d.ok()) << d.error().message;
+        const auto found = shapes(d->generators);
+        if (seed == 0) {
+          tidy = found;
+          EXPECT_FALSE(tidy.empty()) << name;
+        } else {
+          EXPECT_EQ(found, tidy) << name << " " << engineName(engine) << " seed " << seed;
+        }
+      }
+    }
   }
 }
 
