@@ -33,7 +33,6 @@ class Deadline {
     return d;
   }
 
-  bool limited() const { return limited_; }
   bool passed() const { return limited_ && Clock::now() >= at_; }
   // Seconds until it passes, at least `least` (a limit that must stay one);
   // 0, meaning none, when there is no deadline.

@@ -96,16 +96,19 @@ struct Certifier::Index {
   std::vector<uint32_t> slots;
   uint64_t mask = 0;
 
-  // The distinct clause whose set is `set` (normalised, with hash h), or -1;
-  // `b` is scratch.
-  int64_t find(const ClauseList& clauses, const std::vector<Literal>& set, uint64_t h,
+  // The distinct clause whose set has hash h, `count` literals and equals
+  // set() (normalised), or -1. set() is called only once a distinct clause
+  // agrees in hash and size, so a caller may make the set then; `b` is
+  // scratch.
+  template <class Set>
+  int64_t find(const ClauseList& clauses, uint64_t h, size_t count, Set&& set,
                std::vector<Literal>& b) const {
     for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
       const uint32_t d = slots[s] - 1;
-      if (hash[d] != h || size[d] != set.size()) continue;
+      if (hash[d] != h || size[d] != count) continue;
       b.assign(clauses[clause[d]].begin(), clauses[clause[d]].end());
       makeSortedSet(b);
-      if (b == set) return d;
+      if (b == set()) return d;
     }
     return -1;
   }
@@ -202,20 +205,17 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   for (uint32_t w = 0; w < found.size(); ++w) {
     const Touching& t = found[w];
     for (uint32_t i = 0; i < t.clause.size(); ++i) {
-      // The same set again? Sets are compared in full only when hash and
-      // size agree.
-      bool repeated = false;
-      for (uint64_t slot = t.hash[i] & ix.mask; ix.slots[slot] != 0 && !repeated;
-           slot = (slot + 1) & ix.mask) {
-        const uint32_t d = ix.slots[slot] - 1;
-        if (ix.hash[d] != t.hash[i] || ix.size[d] != t.size[i]) continue;
-        a.assign(clauses[t.clause[i]].begin(), clauses[t.clause[i]].end());
-        makeSortedSet(a);
-        b.assign(clauses[ix.clause[d]].begin(), clauses[ix.clause[d]].end());
-        makeSortedSet(b);
-        repeated = a == b;
-      }
-      if (repeated) continue;
+      // The same set again? The set is made again only for a comparison.
+      bool made = false;
+      const auto set = [&]() -> const std::vector<Literal>& {
+        if (!made) {
+          a.assign(clauses[t.clause[i]].begin(), clauses[t.clause[i]].end());
+          makeSortedSet(a);
+          made = true;
+        }
+        return a;
+      };
+      if (ix.find(clauses, t.hash[i], t.size[i], set, b) >= 0) continue;
       const auto d = static_cast<uint32_t>(ix.clause.size());
       ix.clause.push_back(t.clause[i]);
       ix.hash.push_back(t.hash[i]);
@@ -431,7 +431,8 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
     work.a.clear();
     for (Literal lit : original) work.a.push_back(image(lit));
     makeSortedSet(work.a);
-    if (index.find(clauses, work.a, h, work.b) < 0) {
+    const auto set = [&]() -> const std::vector<Literal>& { return work.a; };
+    if (index.find(clauses, h, work.a.size(), set, work.b) < 0) {
       refused = d;
       why = "maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(work.a) +
             "\", which is no clause of the formula";
