@@ -1,5 +1,6 @@
-/* The C side of the Traces call: default options with the given colour
-   classes, no canonical labelling, every generator to the caller's hook. */
+/* The C side of the Traces calls: default options with the given colour
+   classes; the search hands every generator to the caller's hook, the
+   canonical labelling leaves its result in lab. */
 #include "traces_call.h"
 
 #include "naurng.h"
