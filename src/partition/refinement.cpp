@@ -54,6 +54,7 @@
 #include "base/bitset.hpp"
 #include "base/mix.hpp"
 #include "base/parallel.hpp"
+#include "base/ranked_subset.hpp"
 
 namespace symbreak {
 namespace {
@@ -396,22 +397,20 @@ class Refiner {
   }
 
   // Only the vertices outside singleton cells get a record, numbered by
-  // their rank among them (a prefix count a word of the singleton bitmap),
-  // so a formula with little symmetry needs almost none.
+  // their rank among them, so a formula with little symmetry needs almost
+  // none.
   void queueAllCells() {
     const int32_t n = graph_.vertexNum();
+    Bitset outside(static_cast<size_t>(n));
     for (int32_t first = 0; first < n; first = cells_.end(first)) {
-      if (cells_.size(first) == 1) setBit(singleton_, cells_.vertices[first]);
+      if (cells_.size(first) == 1) {
+        setBit(singleton_, cells_.vertices[first]);
+      } else {
+        for (int32_t p = first; p < cells_.end(first); ++p) outside.set(cells_.vertices[p]);
+      }
     }
-    rankBefore_.resize(singleton_.wordCount());
-    uint32_t active = 0;
-    for (size_t word = 0; word < singleton_.wordCount(); ++word) {
-      rankBefore_[word] = active;
-      const int32_t valid = std::min<int32_t>(64, n - static_cast<int32_t>(word * 64));
-      active += static_cast<uint32_t>(valid - Bitset::count(singleton_.word(word)));
-    }
-    singletonAtStart_ = singleton_;
-    states_ = std::make_unique_for_overwrite<VertexState[]>(active);
+    outside_ = RankedSubset(std::move(outside));
+    states_ = std::make_unique_for_overwrite<VertexState[]>(outside_.size());
     const int32_t* neighbours = graph_.neighbours.data();
     for (int32_t first = 0; first < n; first = cells_.end(first)) {
       const int32_t end = cells_.end(first);
@@ -431,12 +430,7 @@ class Refiner {
 
   // The record of v, which was outside the singleton cells when the exact
   // phase began.
-  VertexState& vertex(int32_t v) {
-    const auto bit = static_cast<uint32_t>(v);
-    const size_t word = Bitset::wordOf(bit);
-    return states_[rankBefore_[word] + static_cast<uint32_t>(Bitset::count(
-                                           Bitset::below(~singletonAtStart_.word(word), bit)))];
-  }
+  VertexState& vertex(int32_t v) { return states_[outside_.rank(static_cast<size_t>(v))]; }
 
   // The exact phase's invariants, for assertions at its start and end (a
   // pass over all vertices): the cells tile the positions, each vertex's
@@ -587,8 +581,7 @@ class Refiner {
   const GraphView& graph_;
   const int workers_;  // threads for the hashed rounds
   std::unique_ptr<VertexState[]> states_;
-  std::vector<uint32_t> rankBefore_;  // by word of the bitmaps
-  Bitset singletonAtStart_;           // the singleton bitmap when the exact phase began
+  RankedSubset outside_;  // the vertices outside singleton cells when the exact phase began
   // The labels of the hashed phase, by position once sorted; markCells()
   // turns them into the cell bounds.
   std::vector<int32_t> labels_;
