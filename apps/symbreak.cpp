@@ -60,7 +60,7 @@ static int run(int argc, char** argv) {
   }
   ProgressLine progress(!cl->quiet && ::isatty(2) && file.value()->sizeHint() > (size_t{32} << 20));
   ProgressSource source(*file.value(), progress);
-  Result<Formula> formula = readClauses(source, file.value()->name());
+  Result<Formula> formula = readClauses(source, file.value()->name(), workersOf(cl->options));
   if (!formula) return fail(formula.error());
   double readSeconds = since(start);
 

@@ -1,13 +1,20 @@
 // The DIMACS CNF reader: one pass over the bytes, line-aware only where the
 // format is (comment, problem and "%" lines are recognised by their first
-// character), token by token everywhere else.
+// character), token by token everywhere else. With several workers, a large
+// buffered window of whole lines is cut into pieces at line ends, each
+// scanned on a thread of its own by the plain-literal loop (comment lines
+// skipped); whatever that loop does not take (a malformed or unusual token,
+// a problem or "%" line) stops its piece, and the one-thread reader goes on
+// from there, so messages and results are those of reading alone.
 #include "reading/dimacs_reader.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
+#include "base/parallel.hpp"
 #include "reading/input_buffer.hpp"
 
 namespace symbreak {
@@ -28,9 +35,82 @@ std::string printable(int c) {
   return std::string("\\x") + kHex[(c >> 4) & 15] + kHex[c & 15];
 }
 
+// What one piece of a window holds: its literals, the literal count at
+// each closing 0, the line ends passed and where its scan stopped; and the
+// variables of the literals taken from this piece in every window so far.
+struct Piece {
+  std::vector<Literal> literals;
+  std::vector<uint32_t> ends;
+  OccurrenceSet occurrences;
+  uint64_t lines = 0;
+  const char* stop = nullptr;  // the first byte not taken
+  bool atLineStart = true;     // whether `stop` begins a line
+};
+
+// Scans whole lines [p, end) (end follows a line end) as the one-thread
+// reader would, as long as they hold only blanks, plain literals of the
+// range 1..vars with either sign, and comment lines.
+void scanPiece(const char* p, const char* const end, uint32_t vars, Piece& piece) {
+  piece.literals.clear();
+  piece.ends.clear();
+  piece.lines = 0;
+  bool lineStart = true;
+  while (p < end) {
+    const char c = *p;
+    if (lineStart) {
+      if (c == 'c') {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))) + 1;
+        ++piece.lines;
+        continue;
+      }
+      if (c == '%' || c == 'p') break;
+      lineStart = false;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++p;
+      continue;
+    }
+    if (c == '\n') {
+      ++p;
+      ++piece.lines;
+      lineStart = true;
+      continue;
+    }
+    const char* q = p + (c == '-');
+    const char* const digitsEnd = std::min(end, q + 10);  // more than 10 digits: not plain
+    uint64_t var = 0;
+    const char* d = q;
+    while (d < digitsEnd && isDigit(*d)) var = var * 10 + static_cast<uint64_t>(*d++ - '0');
+    if (d == q || d == end || !(*d == ' ' || *d == '\n' || *d == '\t' || *d == '\r')) break;
+    if (var > vars) break;
+    if (var == 0) {
+      piece.ends.push_back(static_cast<uint32_t>(piece.literals.size()));
+    } else {
+      const int32_t v = static_cast<int32_t>(var);
+      piece.literals.push_back(c == '-' ? -v : v);
+    }
+    p = d;
+  }
+  piece.stop = p;
+  piece.atLineStart = lineStart;
+}
+
+// The window's pieces: about equal stretches, each ending after a line end.
+constexpr size_t kPieceBytes = size_t{1} << 18;  // the least worth a thread
+
 class DimacsReader {
  public:
-  DimacsReader(ByteSource& source, const std::string& name) : in_(source) { formula_.name = name; }
+  // Several workers read a formula of unknown size or of at least
+  // kParallelInput bytes; a smaller one takes a few milliseconds alone, and
+  // the pieces' buffers would add to its footprint.
+  DimacsReader(ByteSource& source, const std::string& name, int workers)
+      : workers_(
+            source.sizeHint() > 0 && source.sizeHint() < kParallelInput ? 1 : std::max(1, workers)),
+        in_(source, workers_ > 1 ? kParallelWindow : kWindow,
+            workers_ > 1 ? kParallelWindow / 2 : 1) {
+    formula_.name = name;
+    setSizeHint(source.sizeHint());
+  }
 
   Result<Formula> run() {
     skipByteOrderMark();
@@ -57,6 +137,7 @@ class DimacsReader {
       formula_.clauses.closeClause();
       formula_.lastClauseUnterminated = true;
     }
+    for (const Piece& piece : pieces_) formula_.occurrences.merge(piece.occurrences);
     return std::move(formula_);
   }
 
@@ -243,11 +324,73 @@ class DimacsReader {
     return lineEnded;
   }
 
+  // With several workers and a large window at a line start: the window's
+  // whole lines, piece by piece on the workers (scanPiece), taken up to
+  // the first piece that stopped early. Returns whether the reading is
+  // left at a line start (else in a line, at a token the plain loop did
+  // not take).
+  bool scanWindowInPieces() {
+    const std::string_view window = in_.window();
+    const size_t whole = window.rfind('\n') + 1;  // the window holds a line end
+    const int pieces = workersFor(whole, workers_, kPieceBytes);
+    std::vector<const char*> bound(static_cast<size_t>(pieces) + 1);
+    bound[0] = window.data();
+    bound[static_cast<size_t>(pieces)] = window.data() + whole;
+    for (size_t i = 1; i < static_cast<size_t>(pieces); ++i) {
+      const char* const cut =
+          std::max(window.data() + whole * i / static_cast<size_t>(pieces), bound[i - 1]);
+      const char* const end = bound.back();  // end[-1] is a line end
+      bound[i] =
+          cut >= end
+              ? end
+              : static_cast<const char*>(std::memchr(cut, '\n', static_cast<size_t>(end - cut))) +
+                    1;
+    }
+    // Pieces are never dropped: each keeps the variables of its earlier windows.
+    if (pieces_.size() < static_cast<size_t>(pieces)) pieces_.resize(static_cast<size_t>(pieces));
+    const auto vars = static_cast<uint32_t>(formula_.varsNum);
+    forEachStretch(0, static_cast<size_t>(pieces), pieces, [&](size_t first, size_t last, int) {
+      for (size_t i = first; i < last; ++i) scanPiece(bound[i], bound[i + 1], vars, pieces_[i]);
+    });
+    size_t taken = 0;  // the pieces up to the first one that stopped early
+    while (taken < static_cast<size_t>(pieces)) {
+      const bool complete = pieces_[taken].stop == bound[taken + 1];
+      ++taken;
+      if (!complete) break;
+    }
+    forEachStretch(0, taken, static_cast<int>(taken), [&](size_t first, size_t last, int) {
+      for (size_t i = first; i < last; ++i) {
+        for (Literal lit : pieces_[i].literals) pieces_[i].occurrences.add(variableOf(lit));
+      }
+    });
+    const char* at = window.data();
+    bool atLineStart = true;
+    for (size_t i = 0; i < taken; ++i) {
+      const Piece& piece = pieces_[i];
+      formula_.clauses.append(piece.literals, piece.ends);
+      if (!piece.ends.empty()) {
+        openClause_ = piece.ends.back() < piece.literals.size();
+      } else if (!piece.literals.empty()) {
+        openClause_ = true;
+      }
+      line_ += piece.lines;
+      at = piece.stop;
+      atLineStart = piece.atLineStart;
+    }
+    in_.skip(static_cast<size_t>(at - window.data()));
+    return atLineStart;
+  }
+
   // The literals of one line (or what is left of it), closing a clause at
-  // every 0. Returns at the line end, consumed, or at the end of the input.
+  // every 0. Returns at the line end, consumed, or at the end of the input;
+  // with several workers, possibly after many lines, at a line start.
   Status readClauseTokens() {
     ClauseList& clauses = formula_.clauses;
     const int64_t vars = formula_.varsNum;
+    if (haveHeader_ && workers_ > 1 && in_.window().size() >= 2 * kPieceBytes &&
+        in_.window().find('\n') != std::string_view::npos && scanWindowInPieces()) {
+      return std::nullopt;
+    }
     while (true) {
       if (haveHeader_ && scanBufferedLiterals()) return std::nullopt;
       int c = in_.peek();
@@ -281,7 +424,13 @@ class DimacsReader {
     }
   }
 
+  static constexpr size_t kWindow = size_t{1} << 20;
+  static constexpr size_t kParallelWindow = size_t{1} << 23;
+  static constexpr size_t kParallelInput = size_t{16} << 20;
+
+  const int workers_;
   InputBuffer in_;
+  std::vector<Piece> pieces_;  // reused from window to window
   Formula formula_;
   uint64_t line_ = 1;
   bool haveHeader_ = false;
@@ -290,9 +439,8 @@ class DimacsReader {
 
 }  // namespace
 
-Result<Formula> readClauses(ByteSource& source, const std::string& name) {
-  DimacsReader reader(source, name);
-  reader.setSizeHint(source.sizeHint());
+Result<Formula> readClauses(ByteSource& source, const std::string& name, int workers) {
+  DimacsReader reader(source, name, workers);
   return reader.run();
 }
 

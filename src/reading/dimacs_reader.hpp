@@ -25,8 +25,12 @@ inline constexpr const char* kNoProblemLine = "no problem line";
 inline constexpr const char* kClauseBeforeProblemLine = "clause before the problem line";
 inline constexpr const char* kNegativeVariableCount = "negative variable count";
 
-// Reads the whole formula from `source`; `name` appears in messages.
-[[nodiscard]] Result<Formula> readClauses(ByteSource& source, const std::string& name);
+// Reads the whole formula from `source`; `name` appears in messages. With
+// `workers` above 1, large stretches of plain clause lines are scanned on
+// that many threads; the formula and the messages are the same with any
+// number.
+[[nodiscard]] Result<Formula> readClauses(ByteSource& source, const std::string& name,
+                                          int workers = 1);
 
 // Opens `path` (plain or compressed) and reads it. An open failure comes
 // back as an Error with line 0 and the system's reason as its message.

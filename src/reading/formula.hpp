@@ -67,6 +67,14 @@ class ClauseList {
   void addLiteral(Literal lit) { literals_.push_back(lit); }
   // Ends the clause made of the literals added since the last call.
   void closeClause() { starts_.push_back(static_cast<uint32_t>(literals_.size())); }
+  // Appends `lits`; the clauses close after the literal counts in `ends`
+  // (ascending, counted from the first of `lits`), so the last literals
+  // may stay open and the first end may close a clause opened before.
+  void append(std::span<const Literal> lits, std::span<const uint32_t> ends) {
+    const auto base = static_cast<uint32_t>(literals_.size());
+    literals_.insert(literals_.end(), lits.begin(), lits.end());
+    for (uint32_t end : ends) starts_.push_back(base + end);
+  }
   void addClause(std::span<const Literal> lits) {
     literals_.insert(literals_.end(), lits.begin(), lits.end());
     closeClause();
@@ -101,6 +109,20 @@ class OccurrenceSet {
     const size_t page = v >> kPageBits;
     return page < pages_.size() && !pages_[page].empty() &&
            (pages_[page][(v & kPageMask) >> 6] >> (v & 63) & 1) != 0;
+  }
+  // Adds the variables of `other`.
+  void merge(const OccurrenceSet& other) {
+    if (other.pages_.size() > pages_.size()) pages_.resize(other.pages_.size());
+    for (size_t page = 0; page < other.pages_.size(); ++page) {
+      const std::vector<uint64_t>& theirs = other.pages_[page];
+      if (theirs.empty()) continue;
+      std::vector<uint64_t>& mine = pages_[page];
+      if (mine.empty()) {
+        mine = theirs;
+        continue;
+      }
+      for (size_t w = 0; w < kPageWords; ++w) mine[w] |= theirs[w];
+    }
   }
   // The smallest variable of first..last that occurs, or 0.
   int32_t firstIn(int32_t first, int32_t last) const {

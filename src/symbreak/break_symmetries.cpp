@@ -111,7 +111,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
                           const Compaction* compaction, bool keepChains, const RunLimit& limit) {
   Breaking b;
   Stopwatch clock;
-  const int threads = options.threads > 0 ? options.threads : defaultWorkers();
+  const int threads = workersOf(options);
   Detection detection;
   std::vector<bool> occurs;  // by variable: in some clause
   {
@@ -227,7 +227,7 @@ Result<Breaking> breakOnUsedVariables(const Formula& formula, Formula* inPlace,
   const RunLimit limit{Deadline::after(kSearchShare * seconds), Deadline::after(seconds)};
   // A proof speaks of the formula's own variables: with one, the chain runs
   // on the formula as it is.
-  const int threads = options.threads > 0 ? options.threads : defaultWorkers();
+  const int threads = workersOf(options);
   std::optional<Compaction> compaction = keepChains ? std::nullopt : compactionOf(formula, threads);
   if (!compaction) return runChain(formula, options, nullptr, keepChains, limit);
   std::optional<Formula> copy;

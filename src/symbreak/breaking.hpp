@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "base/parallel.hpp"
 #include "clauses/lex_leader.hpp"
 #include "engines/engine.hpp"
 #include "generators/permutation.hpp"
@@ -88,6 +89,12 @@ struct Breaking {
   std::vector<BrokenSymmetry> chains;
   PhaseTimes times;
 };
+
+// The threads the chain and the reading use: Options::threads, or the
+// default when it is 0.
+inline int workersOf(const Options& options) {
+  return options.threads > 0 ? options.threads : defaultWorkers();
+}
 
 // Graph, detection, certification and clause generation for `formula`;
 // the failures and costs of the public breakSymmetries(). `keepChains`
