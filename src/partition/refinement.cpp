@@ -44,12 +44,12 @@
 #include "partition/refinement.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
 #include <memory>
 #include <numeric>
 #include <span>
+#include <utility>
 
 #include "base/bitset.hpp"
 #include "base/mix.hpp"
@@ -69,9 +69,7 @@ class Refiner {
     labels_.resize(n);
     cells_.vertices.resize(n);
     hashLabels(hashRounds);
-    for (int32_t v = 0; v < n; ++v) cells_.vertices[v] = v;
-    sortByLabel(0, static_cast<size_t>(n), 24);
-    markCells();
+    sortIntoCells();
     queued_ = Bitset(static_cast<size_t>(n));
     singleton_ = Bitset(static_cast<size_t>(n));
     pending_ = Bitset(static_cast<size_t>(n));
@@ -134,6 +132,7 @@ class Refiner {
 
   static constexpr size_t kPrefetchDistance = 32;  // neighbour entries ahead
   static constexpr size_t kVerticesPerWorker = 65536;
+  static constexpr size_t kBucketVertices = 4096;  // the average bucket of sortIntoCells()
 
   static bool testBit(const Bitset& bits, int32_t i) { return bits.test(static_cast<uint32_t>(i)); }
   static void setBit(Bitset& bits, int32_t i) { bits.set(static_cast<uint32_t>(i)); }
@@ -311,89 +310,90 @@ class Refiner {
     return groups;
   }
 
-  // Sorts the positions lo .. hi by label (labels_), the vertices
-  // (cells_.vertices) alongside: an in-place radix sort on the label's byte at
-  // `shift` (24, 16, 8, 0 from the top), each bucket put in place by
-  // following cycles of moves, then sorted on the next byte; short ranges by
-  // insertion. Entries of equal labels end in no particular order (but in
-  // the same one every time).
-  void sortByLabel(size_t lo, size_t hi, int shift) {
-    const auto key = [this](size_t i) { return static_cast<uint32_t>(labels_[i]); };
-    if (hi - lo <= 32) {
-      for (size_t i = lo + 1; i < hi; ++i) {
-        const int32_t label = labels_[i], v = cells_.vertices[i];
-        size_t j = i;
-        for (; j > lo && key(j - 1) > static_cast<uint32_t>(label); --j) {
-          labels_[j] = labels_[j - 1];
-          cells_.vertices[j] = cells_.vertices[j - 1];
-        }
-        labels_[j] = label;
-        cells_.vertices[j] = v;
-      }
-      return;
-    }
-    const auto digit = [&](int32_t label) { return (static_cast<uint32_t>(label) >> shift) & 255; };
-    std::array<size_t, 257> start{};
-    for (size_t i = lo; i < hi; ++i) ++start[digit(labels_[i]) + 1];
-    start[0] = lo;
-    for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
-    std::array<size_t, 256> next;
-    std::copy(start.begin(), start.end() - 1, next.begin());
-    for (size_t d = 0; d < 256; ++d) {
-      while (next[d] < start[d + 1]) {
-        int32_t label = labels_[next[d]], v = cells_.vertices[next[d]];
-        // Carry the entry to its bucket, taking the one found there along,
-        // until one that belongs to bucket d comes back.
-        for (size_t to = digit(label); to != d; to = digit(label)) {
-          const size_t at = next[to]++;
-          std::swap(label, labels_[at]);
-          std::swap(v, cells_.vertices[at]);
-        }
-        labels_[next[d]] = label;
-        cells_.vertices[next[d]] = v;
-        ++next[d];
+  // Orders the vertices by (label, vertex) and makes each run of one label
+  // a cell, split by colour where a hash collision put several colours into
+  // it (the colours' parts ordered by (colour, vertex)). The order depends
+  // on the labels alone, so any number of workers gives the same cells: the
+  // vertices are dealt into buckets by the labels' top bits (stable, each
+  // worker counting and then dealing its stretch of vertices), each bucket
+  // is sorted on its own and its runs are marked, and once no label is read
+  // by vertex any more, the labels' array becomes the cell bounds.
+  void sortIntoCells() {
+    const auto n = static_cast<size_t>(graph_.vertexNum());
+    int bits = 0;  // buckets of a few thousand vertices
+    while (bits < 16 && (n >> bits) > kBucketVertices) ++bits;
+    const size_t buckets = size_t{1} << bits;
+    const auto bucketOf = [&](int32_t label) -> size_t {
+      return bits == 0 ? 0 : static_cast<uint32_t>(label) >> (32 - bits);
+    };
+    const int workers = workersFor(n, workers_, kVerticesPerWorker);
+    std::vector<int32_t>& order = cells_.vertices;
+    // next[w * buckets + b]: where worker w deals its next vertex of bucket b.
+    std::vector<size_t> next(static_cast<size_t>(workers) * buckets, 0);
+    forEachStretch(0, n, workers, [&](size_t first, size_t last, int w) {
+      size_t* count = next.data() + static_cast<size_t>(w) * buckets;
+      for (size_t v = first; v < last; ++v) ++count[bucketOf(labels_[v])];
+    });
+    std::vector<size_t> bucketStart(buckets + 1, n);
+    for (size_t b = 0, at = 0; b < buckets; ++b) {
+      bucketStart[b] = at;
+      for (size_t w = 0; w < static_cast<size_t>(workers); ++w) {
+        at += std::exchange(next[w * buckets + b], at);
       }
     }
-    if (shift == 0) return;
-    // The buckets are sorted independently: on the first byte, by stretches
-    // of buckets on several threads.
-    const int workers = shift == 24 ? workersFor(hi - lo, workers_, kVerticesPerWorker) : 1;
-    forEachStretch(0, 256, workers, [&](size_t first, size_t last, int) {
-      for (size_t d = first; d < last; ++d) {
-        if (start[d + 1] - start[d] > 1) sortByLabel(start[d], start[d + 1], shift - 8);
+    forEachStretch(0, n, workers, [&](size_t first, size_t last, int w) {
+      size_t* to = next.data() + static_cast<size_t>(w) * buckets;
+      for (size_t v = first; v < last; ++v) {
+        order[to[bucketOf(labels_[v])]++] = static_cast<int32_t>(v);
       }
     });
-  }
-
-  // Turns the sorted labels into cells: a run of one label is a cell, split
-  // by colour where a hash collision put several colours into it. The
-  // labels' array becomes the cell bounds in place: a run's slots are
-  // written once the run is known, and no later run reads them, so ahead
-  // of the run under way the bounds still hold the labels.
-  void markCells() {
-    const int32_t n = graph_.vertexNum();
-    const std::span<const int32_t> colours = graph_.colours;
+    // Each bucket sorted; the first vertex of every run of one label is
+    // flagged in its sign bit until the runs become cells.
+    constexpr auto kRunStart = static_cast<int32_t>(0x80000000u);
+    forEachStretch(0, buckets, workers, [&](size_t first, size_t last, int) {
+      std::vector<uint64_t> keys;
+      for (size_t b = first; b < last; ++b) {
+        const size_t lo = bucketStart[b], hi = bucketStart[b + 1];
+        keys.clear();
+        for (size_t p = lo; p < hi; ++p) {
+          const int32_t v = order[p];
+          keys.push_back(uint64_t{static_cast<uint32_t>(labels_[v])} << 32 |
+                         static_cast<uint32_t>(v));
+        }
+        std::sort(keys.begin(), keys.end());
+        for (size_t i = 0; i < keys.size(); ++i) {
+          const bool starts = i == 0 || keys[i] >> 32 != keys[i - 1] >> 32;
+          order[lo + i] =
+              static_cast<int32_t>(static_cast<uint32_t>(keys[i])) | (starts ? kRunStart : 0);
+        }
+      }
+    });
     cells_.bounds = std::move(labels_);
     std::vector<int32_t>& bounds = cells_.bounds;
-    std::vector<int32_t>& elements = cells_.vertices;
-    const auto label = [&](int32_t p) { return static_cast<uint32_t>(bounds[p]); };
-    for (int32_t first = 0; first < n;) {
-      int32_t end = first + 1;
-      while (end < n && label(end) == label(first)) ++end;
-      const auto colour = [&](int32_t p) { return colours[elements[p]]; };
-      const auto byColour = [&](int32_t a, int32_t b) { return colours[a] < colours[b]; };
-      if (!std::is_sorted(elements.begin() + first, elements.begin() + end, byColour)) {
-        std::sort(elements.begin() + first, elements.begin() + end, byColour);
+    const std::span<const int32_t> colours = graph_.colours;
+    const auto byColour = [&](int32_t a, int32_t b) {
+      return colours[a] != colours[b] ? colours[a] < colours[b] : a < b;
+    };
+    forEachStretch(0, buckets, workers, [&](size_t first, size_t last, int) {
+      const auto hi = static_cast<int32_t>(bucketStart[last]);
+      for (auto run = static_cast<int32_t>(bucketStart[first]); run < hi;) {
+        order[run] &= ~kRunStart;
+        int32_t end = run + 1;
+        while (end < hi && order[end] >= 0) ++end;
+        const auto colour = [&](int32_t p) { return colours[order[p]]; };
+        if (!std::is_sorted(order.begin() + run, order.begin() + end, byColour)) {
+          std::sort(order.begin() + run, order.begin() + end, byColour);
+        }
+        for (int32_t cell = run; cell < end;) {
+          int32_t cellEnd = cell + 1;
+          while (cellEnd < end && colour(cellEnd) == colour(cell)) ++cellEnd;
+          bounds[cell] = cellEnd;
+          std::fill(bounds.begin() + cell + 1, bounds.begin() + cellEnd, 0);
+          cell = cellEnd;
+        }
+        run = end;
       }
-      for (int32_t cell = first; cell < end;) {
-        int32_t cellEnd = cell + 1;
-        while (cellEnd < end && colour(cellEnd) == colour(cell)) ++cellEnd;
-        bounds[cell] = cellEnd;
-        std::fill(bounds.begin() + cell + 1, bounds.begin() + cellEnd, 0);
-        cell = cellEnd;
-      }
-      first = end;
-    }
+    });
   }
 
   // Only the vertices outside singleton cells get a record, numbered by
@@ -579,11 +579,11 @@ class Refiner {
   }
 
   const GraphView& graph_;
-  const int workers_;  // threads for the hashed rounds
+  const int workers_;  // threads for the hashed rounds and the sorting
   std::unique_ptr<VertexState[]> states_;
   RankedSubset outside_;  // the vertices outside singleton cells when the exact phase began
-  // The labels of the hashed phase, by position once sorted; markCells()
-  // turns them into the cell bounds.
+  // The labels of the hashed phase, by vertex; sortIntoCells() turns their
+  // array into the cell bounds.
   std::vector<int32_t> labels_;
   Cells cells_;
   Bitset queued_;     // one bit a cell: waits on the stack

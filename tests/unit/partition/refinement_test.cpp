@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "families/family_io.hpp"
 #include "families/block_symmetry.hpp"
+#include "families/family_io.hpp"
 #include "families/rng.hpp"
 #include "graph/exact_graph.hpp"
 #include "support/test_formulas.hpp"
@@ -175,9 +175,10 @@ TEST(Refinement, SameCellsAsPlainRounds) {
   }
 }
 
-// The hashed rounds cut a range into stretches of at least 65536 vertices,
-// one a thread: formulas large enough for several give the same cells with
-// any number of threads -- one with blocks of interchangeable variables,
+// The hashed rounds and the sorting into cells cut the vertices into
+// stretches of at least 65536, one a thread: formulas large enough for
+// several give the same cells, with the same names, with any number of
+// threads -- one with blocks of interchangeable variables,
 // where many cells are left, and one with hardly any symmetry.
 TEST(Refinement, ThreadsDoNotChangeTheCells) {
   const std::string block = families::testing_io::render([](OutputBuffer& out) {
@@ -188,10 +189,11 @@ TEST(Refinement, ThreadsDoNotChangeTheCells) {
     const ColouredGraph g = copy(buildExactGraph(f).value());
     for (int rounds : {1, kDefaultHashRounds}) {
       SCOPED_TRACE(std::to_string(rounds) + " hashed rounds");
-      const auto alone = cellsOf(refineEquitably(g.view(), rounds, 1).cellOf, true);
+      // The cells' names too: later steps order colours by them.
+      const std::vector<int32_t> alone = refineEquitably(g.view(), rounds, 1).cellOf;
       for (int threads : {2, 3, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        EXPECT_EQ(cellsOf(refineEquitably(g.view(), rounds, threads).cellOf, true), alone);
+        EXPECT_EQ(refineEquitably(g.view(), rounds, threads).cellOf, alone);
       }
     }
   }
