@@ -17,8 +17,8 @@
 // not depend on the hashes.
 //
 // Memory: two 32-bit arrays over the vertices serve all phases -- labels
-// and the rounds' scratch, then the labels sorted in place with the
-// vertices alongside, then the cells (their bounds and the vertex
+// and the rounds' scratch, then the labels (by vertex) and the vertices
+// ordered by (label, vertex), then the cells (their bounds and the vertex
 // order), and last the result -- plus three words for each vertex outside
 // the singleton cells while the exact phase runs.
 //
