@@ -35,6 +35,24 @@ std::string printable(int c) {
   return std::string("\\x") + kHex[(c >> 4) & 15] + kHex[c & 15];
 }
 
+// The plain literal at p, before `end`: an optional "-", at most ten digits
+// of a variable in 1..vars (or 0) and a blank or line end after them. Sets
+// `lit` and returns the byte after the digits; nullptr for any other token
+// (the careful path reads it).
+inline const char* plainLiteral(const char* p, const char* end, uint32_t vars, Literal& lit) {
+  const bool negative = *p == '-';
+  const char* const q = p + negative;
+  const char* const digitsEnd = std::min(end, q + 10);
+  uint64_t var = 0;
+  const char* d = q;
+  while (d < digitsEnd && isDigit(*d)) var = var * 10 + static_cast<uint64_t>(*d++ - '0');
+  if (d == q || d == end || !(*d == ' ' || *d == '\n' || *d == '\t' || *d == '\r')) return nullptr;
+  if (var > vars) return nullptr;
+  const auto v = static_cast<int32_t>(var);
+  lit = negative ? -v : v;
+  return d;
+}
+
 // What one piece of a window holds: its literals, the literal count at
 // each closing 0, the line ends passed and where its scan stopped; and the
 // variables of the literals taken from this piece in every window so far.
@@ -76,20 +94,15 @@ void scanPiece(const char* p, const char* const end, uint32_t vars, Piece& piece
       lineStart = true;
       continue;
     }
-    const char* q = p + (c == '-');
-    const char* const digitsEnd = std::min(end, q + 10);  // more than 10 digits: not plain
-    uint64_t var = 0;
-    const char* d = q;
-    while (d < digitsEnd && isDigit(*d)) var = var * 10 + static_cast<uint64_t>(*d++ - '0');
-    if (d == q || d == end || !(*d == ' ' || *d == '\n' || *d == '\t' || *d == '\r')) break;
-    if (var > vars) break;
-    if (var == 0) {
+    Literal lit = 0;
+    const char* const next = plainLiteral(p, end, vars, lit);
+    if (next == nullptr) break;
+    if (lit == 0) {
       piece.ends.push_back(static_cast<uint32_t>(piece.literals.size()));
     } else {
-      const int32_t v = static_cast<int32_t>(var);
-      piece.literals.push_back(c == '-' ? -v : v);
+      piece.literals.push_back(lit);
     }
-    p = d;
+    p = next;
   }
   piece.stop = p;
   piece.atLineStart = lineStart;
@@ -302,23 +315,18 @@ class DimacsReader {
         lineEnded = true;
         break;
       }
-      const char* q = p + (c == '-');
-      const char* const digitsEnd = std::min(end, q + 10);  // more than 10 digits: careful path
-      uint64_t var = 0;
-      const char* d = q;
-      while (d < digitsEnd && isDigit(*d)) var = var * 10 + static_cast<uint64_t>(*d++ - '0');
-      if (d == q || d == end || !(*d == ' ' || *d == '\n' || *d == '\t' || *d == '\r')) break;
-      if (var > vars) break;
-      if (var == 0) {
+      Literal lit = 0;
+      const char* const next = plainLiteral(p, end, vars, lit);
+      if (next == nullptr) break;
+      if (lit == 0) {
         clauses.closeClause();
         openClause_ = false;
       } else {
-        const int32_t v = static_cast<int32_t>(var);
-        clauses.addLiteral(c == '-' ? -v : v);
-        formula_.occurrences.add(v);
+        clauses.addLiteral(lit);
+        formula_.occurrences.add(variableOf(lit));
         openClause_ = true;
       }
-      p = d;
+      p = next;
     }
     in_.skip(static_cast<size_t>(p - window.data()));
     return lineEnded;
