@@ -141,9 +141,10 @@ const std::vector<OptionSpec>& optionTable() {
          return std::nullopt;
        }},
       {nullptr, "--threads", "N",
-       "threads for building and refining the graph (0: the\n"
-       "default, the processors there are, at most 4); the\n"
-       "output is the same with any number",
+       "threads for reading a large input and for building\n"
+       "and refining the graph (0: the default, the\n"
+       "processors there are, at most 4); the output is the\n"
+       "same with any number",
        [](CommandLine& cl, const std::string& v) -> Status {
          std::optional<unsigned long long> n = wholeNumber(v);
          if (!n || *n > 256) {
