@@ -54,12 +54,10 @@ inline const char* plainLiteral(const char* p, const char* end, uint32_t vars, L
 }
 
 // What one piece of a window holds: its literals, the literal count at
-// each closing 0, the line ends passed and where its scan stopped; and the
-// variables of the literals taken from this piece in every window so far.
+// each closing 0, the line ends passed and where its scan stopped.
 struct Piece {
   std::vector<Literal> literals;
   std::vector<uint32_t> ends;
-  OccurrenceSet occurrences;
   uint64_t lines = 0;
   const char* stop = nullptr;  // the first byte not taken
   bool atLineStart = true;     // whether `stop` begins a line
@@ -111,6 +109,20 @@ void scanPiece(const char* p, const char* const end, uint32_t vars, Piece& piece
 // The window's pieces: about equal stretches, each ending after a line end.
 constexpr size_t kPieceBytes = size_t{1} << 18;  // the least worth a thread
 
+// The variables of the clauses, found once they are all read: on `workers`
+// threads, each with a set of its own stretch of the literals.
+OccurrenceSet occurrencesOf(const ClauseList& clauses, int workers) {
+  const std::span<const Literal> literals = clauses.literals();
+  workers = workersFor(literals.size(), workers, size_t{1} << 20);
+  std::vector<OccurrenceSet> found(static_cast<size_t>(workers));
+  forEachStretch(0, literals.size(), workers, [&](size_t first, size_t last, int w) {
+    OccurrenceSet& set = found[static_cast<size_t>(w)];
+    for (size_t i = first; i < last; ++i) set.add(variableOf(literals[i]));
+  });
+  for (size_t w = 1; w < found.size(); ++w) found[0].merge(found[w]);
+  return std::move(found[0]);
+}
+
 class DimacsReader {
  public:
   // Several workers read a formula of unknown size or of at least
@@ -150,7 +162,7 @@ class DimacsReader {
       formula_.clauses.closeClause();
       formula_.lastClauseUnterminated = true;
     }
-    for (const Piece& piece : pieces_) formula_.occurrences.merge(piece.occurrences);
+    formula_.occurrences = occurrencesOf(formula_.clauses, workers_);
     return std::move(formula_);
   }
 
@@ -323,7 +335,6 @@ class DimacsReader {
         openClause_ = false;
       } else {
         clauses.addLiteral(lit);
-        formula_.occurrences.add(variableOf(lit));
         openClause_ = true;
       }
       p = next;
@@ -354,7 +365,6 @@ class DimacsReader {
               : static_cast<const char*>(std::memchr(cut, '\n', static_cast<size_t>(end - cut))) +
                     1;
     }
-    // Pieces are never dropped: each keeps the variables of its earlier windows.
     if (pieces_.size() < static_cast<size_t>(pieces)) pieces_.resize(static_cast<size_t>(pieces));
     const auto vars = static_cast<uint32_t>(formula_.varsNum);
     forEachStretch(0, static_cast<size_t>(pieces), pieces, [&](size_t first, size_t last, int) {
@@ -366,11 +376,6 @@ class DimacsReader {
       ++taken;
       if (!complete) break;
     }
-    forEachStretch(0, taken, static_cast<int>(taken), [&](size_t first, size_t last, int) {
-      for (size_t i = first; i < last; ++i) {
-        for (Literal lit : pieces_[i].literals) pieces_[i].occurrences.add(variableOf(lit));
-      }
-    });
     const char* at = window.data();
     bool atLineStart = true;
     for (size_t i = 0; i < taken; ++i) {
@@ -427,7 +432,6 @@ class DimacsReader {
                     std::to_string(vars));
       }
       clauses.addLiteral(static_cast<Literal>(value));
-      formula_.occurrences.add(static_cast<int32_t>(var));
       openClause_ = true;
     }
   }
