@@ -23,6 +23,8 @@
 #include "engines/component_detection.hpp"
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <utility>
 
 #include "base/deadline.hpp"
@@ -72,6 +74,55 @@ std::vector<int32_t> inverseOf(const std::vector<int32_t>& position) {
   return original;
 }
 
+// Detection::variableRank from each class's places (empty: as numbered).
+// A variable's key is the least over its two literal vertices of (the
+// component's invariant, its class, the member, the vertex's place); its
+// rank is negative when its negative literal has that key.
+std::vector<int32_t> variableRanks(const ExactGraph& graph,
+                                   const std::vector<Component>& components,
+                                   const std::vector<ComponentClass>& classes,
+                                   const std::vector<std::vector<int32_t>>& places) {
+  struct Key {
+    uint64_t invariant = UINT64_MAX;
+    size_t cls = SIZE_MAX, member = 0;
+    int32_t place = 0;
+    auto operator<=>(const Key&) const = default;
+  };
+  const int32_t n = graph.varsNum;
+  std::vector<Key> keys(static_cast<size_t>(n) + 1);
+  std::vector<char> negativeFirst(static_cast<size_t>(n) + 1, 0);
+  for (size_t c = 0; c < classes.size(); ++c) {
+    const ComponentClass& cls = classes[c];
+    const Component& representative = components[cls.members[0]];
+    const std::vector<int32_t>& place = places[c];
+    for (size_t i = 0; i < cls.members.size(); ++i) {
+      for (int32_t u = 0; u < representative.graph.vertexNum(); ++u) {
+        const int32_t w = memberVertex(components, cls, i, u);
+        if (w >= graph.literalVertexNum()) continue;
+        const Key key{representative.invariant, c, i,
+                      place.empty() ? u : place[static_cast<size_t>(u)]};
+        const Literal lit = graph.literalOf(w);
+        const size_t v = static_cast<size_t>(variableOf(lit));
+        if (key < keys[v]) {
+          keys[v] = key;
+          negativeFirst[v] = lit < 0;
+        }
+      }
+    }
+  }
+  std::vector<int32_t> byKey(static_cast<size_t>(n));
+  for (int32_t v = 1; v <= n; ++v) byKey[static_cast<size_t>(v - 1)] = v;
+  std::stable_sort(byKey.begin(), byKey.end(), [&](int32_t a, int32_t b) {
+    return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+  });
+  std::vector<int32_t> rank(static_cast<size_t>(n) + 1, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    const size_t v = static_cast<size_t>(byKey[static_cast<size_t>(k)]);
+    rank[v] = negativeFirst[v] ? -(k + 1) : k + 1;
+  }
+  return rank;
+}
+
 }  // namespace
 
 Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
@@ -104,6 +155,8 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
 
     std::vector<LocalPermutation> found;
     std::vector<std::pair<int32_t, int32_t>> pairs;
+    // Per class, its representative's vertices in the numbering searched.
+    std::vector<std::vector<int32_t>> places(classes.size());
     const auto carryInto = [&](GeneratorCollector& to, const ComponentClass& cls, size_t i,
                                const LocalPermutation& p) {
       pairs.clear();
@@ -116,8 +169,13 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
     const auto carry = [&](const ComponentClass& cls, size_t i, const LocalPermutation& p) {
       carryInto(sink, cls, i, p);
     };
-    for (const ComponentClass& cls : classes) {
+    for (size_t c = 0; c < classes.size(); ++c) {
+      const ComponentClass& cls = classes[c];
       const Component& representative = components[cls.members[0]];
+      std::vector<int32_t>& place = places[c];
+      if (representative.discrete()) {
+        place.assign(representative.graph.colours.begin(), representative.graph.colours.end());
+      }
       const size_t k = cls.members.size();
       found.clear();
       if (!representative.discrete() && !stopped && deadline.passed()) stopped = true;
@@ -158,6 +216,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           const bool flips = std::all_of(table.begin(), table.end(),
                                          [](const Permutation& p) { return p.isPhaseFlip(); });
           if (cut || swaps || flips) {
+            place = *leaf;
             for (const LiteralMap& map : swaps ? *swaps : maps) out.generator(map);
             order.multiply(run.size);
             if (run.errstatus != 0) stopped = true;
@@ -175,6 +234,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       if (!representative.discrete() && !stopped && !settled) {
         canonical = tracesCanonicalLabelling(representative.graph.view());
         if (!canonical && timer.fired()) stopped = true;
+        if (canonical) place = *canonical;
       }
       if (settled) {
       } else if (!representative.discrete() && !stopped) {
@@ -248,6 +308,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       out.groupSize(order.size());
     }
     timer.stop();
+    out.variableRanks(variableRanks(graph, components, classes, places));
     complete = !stopped;
     return {};
   };

@@ -3,11 +3,12 @@
 #include "ordering/variable_order.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace symbreak {
 
 Renaming chooseOrder(const std::vector<Literal>& first, const std::vector<LiteralMatrix>& matrices,
-                     const PermutationTable& rest, int32_t varsNum) {
+                     const PermutationTable& rest, int32_t varsNum, std::span<const int32_t> rank) {
   Renaming order(varsNum);
   for (Literal lit : first) order.place(lit);
   for (const LiteralMatrix& m : matrices) {
@@ -16,10 +17,19 @@ Renaming chooseOrder(const std::vector<Literal>& first, const std::vector<Litera
     }
   }
   std::vector<char> visited;
+  std::vector<size_t> walk;  // the entries in the order cycles start from
   for (const Permutation& p : rest) {
     const auto& entries = p.entries;
     visited.assign(entries.size(), 0);
-    for (size_t j = 0; j < entries.size(); ++j) {
+    walk.resize(entries.size());
+    for (size_t j = 0; j < entries.size(); ++j) walk[j] = j;
+    if (!rank.empty()) {
+      std::sort(walk.begin(), walk.end(), [&](size_t a, size_t b) {
+        return std::abs(rank[static_cast<size_t>(entries[a].var)]) <
+               std::abs(rank[static_cast<size_t>(entries[b].var)]);
+      });
+    }
+    for (size_t j : walk) {
       if (visited[j]) continue;
       visited[j] = 1;
       const int32_t v = entries[j].var;
