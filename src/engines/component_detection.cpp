@@ -82,15 +82,15 @@ std::vector<int32_t> variableRanks(const ExactGraph& graph,
                                    const std::vector<Component>& components,
                                    const std::vector<ComponentClass>& classes,
                                    const std::vector<std::vector<int32_t>>& places) {
-  struct Key {
-    uint64_t invariant = UINT64_MAX;
-    size_t cls = SIZE_MAX, member = 0;
-    int32_t place = 0;
-    auto operator<=>(const Key&) const = default;
+  if (classes.empty()) return {};
+  struct Seen {
+    uint64_t invariant;
+    size_t cls, member;
+    int32_t place;
+    Literal lit;
+    auto operator<=>(const Seen&) const = default;
   };
-  const int32_t n = graph.varsNum;
-  std::vector<Key> keys(static_cast<size_t>(n) + 1);
-  std::vector<char> negativeFirst(static_cast<size_t>(n) + 1, 0);
+  std::vector<Seen> seen;  // the literal vertices of the components, by key
   for (size_t c = 0; c < classes.size(); ++c) {
     const ComponentClass& cls = classes[c];
     const Component& representative = components[cls.members[0]];
@@ -99,26 +99,21 @@ std::vector<int32_t> variableRanks(const ExactGraph& graph,
       for (int32_t u = 0; u < representative.graph.vertexNum(); ++u) {
         const int32_t w = memberVertex(components, cls, i, u);
         if (w >= graph.literalVertexNum()) continue;
-        const Key key{representative.invariant, c, i,
-                      place.empty() ? u : place[static_cast<size_t>(u)]};
-        const Literal lit = graph.literalOf(w);
-        const size_t v = static_cast<size_t>(variableOf(lit));
-        if (key < keys[v]) {
-          keys[v] = key;
-          negativeFirst[v] = lit < 0;
-        }
+        seen.push_back({representative.invariant, c, i,
+                        place.empty() ? u : place[static_cast<size_t>(u)], graph.literalOf(w)});
       }
     }
   }
-  std::vector<int32_t> byKey(static_cast<size_t>(n));
-  for (int32_t v = 1; v <= n; ++v) byKey[static_cast<size_t>(v - 1)] = v;
-  std::stable_sort(byKey.begin(), byKey.end(), [&](int32_t a, int32_t b) {
-    return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-  });
+  std::sort(seen.begin(), seen.end());
+  const int32_t n = graph.varsNum;
   std::vector<int32_t> rank(static_cast<size_t>(n) + 1, 0);
-  for (int32_t k = 0; k < n; ++k) {
-    const size_t v = static_cast<size_t>(byKey[static_cast<size_t>(k)]);
-    rank[v] = negativeFirst[v] ? -(k + 1) : k + 1;
+  int32_t next = 0;
+  for (const Seen& e : seen) {
+    int32_t& r = rank[static_cast<size_t>(variableOf(e.lit))];
+    if (r == 0) r = e.lit < 0 ? -++next : ++next;
+  }
+  for (int32_t v = 1; v <= n; ++v) {
+    if (rank[static_cast<size_t>(v)] == 0) rank[static_cast<size_t>(v)] = ++next;
   }
   return rank;
 }
