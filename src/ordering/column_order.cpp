@@ -147,6 +147,7 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
       order.emplace_back(v / 2, (v & 1) == 0);
       taken[v / 2] = 1;
     }
+    std::stable_partition(order.begin(), order.end(), [](const auto& o) { return o.second; });
     for (size_t c = 0; c < columns; ++c) {
       if (!taken[c]) order.emplace_back(c, false);
     }

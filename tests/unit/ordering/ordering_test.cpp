@@ -446,6 +446,35 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"no_exclusion", 4, {}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Columns turned to join the clique lead it: in every row, at most one of
+// three pigeons rests at the place, and each that does needs the place used
+// (not both "pigeon i here" and "place unused"). The clique is the three
+// pigeons and the turned "used" column, which must come first.
+TEST(ColumnOrder, TurnedColumnsLeadTheClique) {
+  const int32_t rows = 3, columns = 4, vars = rows * columns;
+  auto var = [&](int32_t r, int32_t c) { return r * columns + c + 1; };
+  families::CnfFormula cnf;
+  cnf.vars = vars;
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t i = 0; i < 3; ++i) {
+      cnf.clauses.push_back({-var(r, i), var(r, 3)});
+      for (int32_t j = i + 1; j < 3; ++j) cnf.clauses.push_back({-var(r, i), -var(r, j)});
+    }
+  }
+  for (uint64_t seed : {0, 1, 2, 3}) {
+    const std::vector<int32_t> ren = renamingFor(vars, seed);
+    const Formula f = renamedFormula(cnf, ren);
+    LiteralMatrix m;
+    for (int32_t r = 0; r < rows; ++r) {
+      m.rows.emplace_back();
+      for (int32_t c = 0; c < columns; ++c) m.rows.back().push_back(ren[var(r, c)]);
+    }
+    std::vector<LiteralMatrix> matrices{m};
+    EXPECT_EQ(orderColumns(matrices, f), (std::vector<size_t>{4})) << "seed " << seed;
+    EXPECT_EQ(matrices[0].rows[0][0], -m.rows[0][3]) << "seed " << seed;
+  }
+}
+
 // A binary clause across two rows, or with one literal outside the matrix,
 // excludes nothing within a row.
 TEST(ColumnOrder, IgnoresClausesAcrossRowsAndOutsideTheMatrix) {
