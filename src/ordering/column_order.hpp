@@ -18,9 +18,9 @@
 // starting columns (a maximum clique is hard); the clique's columns come
 // first, those turned before the others (each in the order found), then the
 // other columns in their previous order. A turned column is one whose
-// literal is forbidden to be false beside the others' being true, such as
-// "this resting place is used" beside "pigeon p rests here" in the
-// relativized pigeonhole formula; sorting the rows by it first made cadical
+// literal, false, excludes the others' being true, such as "this resting
+// place is used" beside "pigeon p rests here" in the relativized
+// pigeonhole formula; sorting the rows by it first made cadical
 // prove the formula of 10 pigeons and 12 places in 0.02-0.03 s where it took
 // 16 s with that column last (the order found).
 //

@@ -33,8 +33,11 @@ Renaming chooseOrder(const std::vector<Literal>& first, const std::vector<Litera
       if (visited[j]) continue;
       visited[j] = 1;
       const int32_t v = entries[j].var;
-      // Start from the literal that is (or becomes) a positive new variable.
-      Literal cur = order.placed(v) && order.toNew(v) < 0 ? -v : v;
+      // Start from the literal that is (or becomes) a positive new variable:
+      // for a variable not placed yet, the one its rank puts first.
+      const bool negated =
+          order.placed(v) ? order.toNew(v) < 0 : !rank.empty() && rank[static_cast<size_t>(v)] < 0;
+      Literal cur = negated ? -v : v;
       order.place(cur);
       for (;;) {
         const Literal next = p.apply(cur);

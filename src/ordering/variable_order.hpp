@@ -23,7 +23,7 @@ namespace symbreak {
 // Cost: the matrices' size plus the rest's support (times a logarithm).
 // `rank` (Detection::variableRank, empty: as numbered): each generator's
 // cycles are walked in the order of their least-ranked variables, each from
-// that variable.
+// that variable, with the sign its rank gives it.
 Renaming chooseOrder(const std::vector<Literal>& first, const std::vector<LiteralMatrix>& matrices,
                      const PermutationTable& rest, int32_t varsNum,
                      std::span<const int32_t> rank = {});
