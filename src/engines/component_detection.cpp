@@ -23,8 +23,6 @@
 #include "engines/component_detection.hpp"
 
 #include <algorithm>
-#include <compare>
-#include <cstdint>
 #include <utility>
 
 #include "base/deadline.hpp"
@@ -74,50 +72,6 @@ std::vector<int32_t> inverseOf(const std::vector<int32_t>& position) {
   return original;
 }
 
-// Detection::variableRank from each class's places (empty: as numbered).
-// A variable's key is the least over its two literal vertices of (the
-// component's invariant, its class, the member, the vertex's place); its
-// rank is negative when its negative literal has that key.
-std::vector<int32_t> variableRanks(const ExactGraph& graph,
-                                   const std::vector<Component>& components,
-                                   const std::vector<ComponentClass>& classes,
-                                   const std::vector<std::vector<int32_t>>& places) {
-  if (classes.empty()) return {};
-  struct Seen {
-    uint64_t invariant;
-    size_t cls, member;
-    int32_t place;
-    Literal lit;
-    auto operator<=>(const Seen&) const = default;
-  };
-  std::vector<Seen> seen;  // the literal vertices of the components, by key
-  for (size_t c = 0; c < classes.size(); ++c) {
-    const ComponentClass& cls = classes[c];
-    const Component& representative = components[cls.members[0]];
-    const std::vector<int32_t>& place = places[c];
-    for (size_t i = 0; i < cls.members.size(); ++i) {
-      for (int32_t u = 0; u < representative.graph.vertexNum(); ++u) {
-        const int32_t w = memberVertex(components, cls, i, u);
-        if (w >= graph.literalVertexNum()) continue;
-        seen.push_back({representative.invariant, c, i,
-                        place.empty() ? u : place[static_cast<size_t>(u)], graph.literalOf(w)});
-      }
-    }
-  }
-  std::sort(seen.begin(), seen.end());
-  const int32_t n = graph.varsNum;
-  std::vector<int32_t> rank(static_cast<size_t>(n) + 1, 0);
-  int32_t next = 0;
-  for (const Seen& e : seen) {
-    int32_t& r = rank[static_cast<size_t>(variableOf(e.lit))];
-    if (r == 0) r = e.lit < 0 ? -++next : ++next;
-  }
-  for (int32_t v = 1; v <= n; ++v) {
-    if (rank[static_cast<size_t>(v)] == 0) rank[static_cast<size_t>(v)] = ++next;
-  }
-  return rank;
-}
-
 }  // namespace
 
 Result<Detection> detectByComponents(const ExactGraph& graph, Engine engine,
@@ -150,8 +104,6 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
 
     std::vector<LocalPermutation> found;
     std::vector<std::pair<int32_t, int32_t>> pairs;
-    // Per class, its representative's vertices in the numbering searched.
-    std::vector<std::vector<int32_t>> places(classes.size());
     const auto carryInto = [&](GeneratorCollector& to, const ComponentClass& cls, size_t i,
                                const LocalPermutation& p) {
       pairs.clear();
@@ -164,13 +116,8 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
     const auto carry = [&](const ComponentClass& cls, size_t i, const LocalPermutation& p) {
       carryInto(sink, cls, i, p);
     };
-    for (size_t c = 0; c < classes.size(); ++c) {
-      const ComponentClass& cls = classes[c];
+    for (const ComponentClass& cls : classes) {
       const Component& representative = components[cls.members[0]];
-      std::vector<int32_t>& place = places[c];
-      if (representative.discrete()) {
-        place.assign(representative.graph.colours.begin(), representative.graph.colours.end());
-      }
       const size_t k = cls.members.size();
       found.clear();
       if (!representative.discrete() && !stopped && deadline.passed()) stopped = true;
@@ -211,7 +158,6 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           const bool flips = std::all_of(table.begin(), table.end(),
                                          [](const Permutation& p) { return p.isPhaseFlip(); });
           if (cut || swaps || flips) {
-            place = *leaf;
             for (const LiteralMap& map : swaps ? *swaps : maps) out.generator(map);
             order.multiply(run.size);
             if (run.errstatus != 0) stopped = true;
@@ -229,7 +175,6 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       if (!representative.discrete() && !stopped && !settled) {
         canonical = tracesCanonicalLabelling(representative.graph.view());
         if (!canonical && timer.fired()) stopped = true;
-        if (canonical) place = *canonical;
       }
       if (settled) {
       } else if (!representative.discrete() && !stopped) {
@@ -303,7 +248,6 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       out.groupSize(order.size());
     }
     timer.stop();
-    out.variableRanks(variableRanks(graph, components, classes, places));
     complete = !stopped;
     return {};
   };

@@ -76,15 +76,6 @@ struct Detection {
   // False when the time limit stopped the search. The generators found so
   // far are genuine automorphisms all the same.
   bool complete = true;
-  // variableRank[v], v = 1..varsNum: v's place in an order of the
-  // variables that follows the numbering each component was searched in
-  // (its canonical or first-leaf labelling), components in the order of
-  // their invariants; variables no search saw come last, as numbered.
-  // Negative (-place) when the literal -v came before +v there.
-  // Isomorphic formulas, however numbered, get corresponding orders, so
-  // choices between equal candidates made by it do not depend on the
-  // numbering. Empty when unknown (GAP, a search cut short).
-  std::vector<int32_t> variableRank;
   // How the engine's search process died when it crashed before its end
   // ("killed by signal 11 (Segmentation fault)"); empty otherwise. The
   // generators it had sent are kept, and complete is false.

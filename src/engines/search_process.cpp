@@ -28,7 +28,7 @@
 namespace symbreak {
 namespace {
 
-enum class Kind : uint32_t { Generator = 1, Size = 2, Failure = 3, End = 4, Ranks = 5 };
+enum class Kind : uint32_t { Generator = 1, Size = 2, Failure = 3, End = 4 };
 
 struct Header {
   Kind kind;
@@ -43,7 +43,6 @@ class CollectingSink : public SearchSink {
   explicit CollectingSink(SearchOutcome& outcome) : outcome_(outcome) {}
   void generator(const LiteralMap& map) override { outcome_.generators.push_back(map); }
   void groupSize(const GroupSize& size) override { outcome_.size = size; }
-  void variableRanks(const std::vector<int32_t>& ranks) override { outcome_.ranks = ranks; }
   bool inChild() const override { return false; }
 
  private:
@@ -89,10 +88,6 @@ class PipeSink : public SearchSink {
     payload += size.text;
     std::lock_guard lock(mutex_);
     put(Kind::Size, payload.data(), payload.size());
-  }
-  void variableRanks(const std::vector<int32_t>& ranks) override {
-    std::lock_guard lock(mutex_);
-    put(Kind::Ranks, ranks.data(), ranks.size() * sizeof(int32_t));
   }
   void failure(const std::string& message) {
     std::lock_guard lock(mutex_);
@@ -214,12 +209,6 @@ class MessageReader {
         if (header.bytes >= sizeof(double)) {
           std::memcpy(&outcome_.size.log10, payload, sizeof(double));
           outcome_.size.text.assign(payload + sizeof(double), header.bytes - sizeof(double));
-        }
-        break;
-      case Kind::Ranks:
-        outcome_.ranks.resize(header.bytes / sizeof(int32_t));
-        if (!outcome_.ranks.empty()) {
-          std::memcpy(outcome_.ranks.data(), payload, outcome_.ranks.size() * sizeof(int32_t));
         }
         break;
       case Kind::Failure:
@@ -389,7 +378,6 @@ Detection detectionOf(SearchOutcome outcome) {
   detection.groupSize = std::move(outcome.size.text);
   detection.log10GroupSize = outcome.size.log10;
   detection.complete = outcome.complete;
-  detection.variableRank = std::move(outcome.ranks);
   detection.engineDeath = std::move(outcome.death);
   return detection;
 }

@@ -30,9 +30,6 @@ class SearchSink {
   virtual void generator(const LiteralMap& map) = 0;
   // The order of the group found so far; each call replaces the last.
   virtual void groupSize(const GroupSize& size) = 0;
-  // The variables' places in the numbering the searches saw
-  // (Detection::variableRank); each call replaces the last.
-  virtual void variableRanks(const std::vector<int32_t>& ranks) = 0;
   // Whether the search runs in a child process of its own (where nothing
   // else of the caller runs beside it).
   virtual bool inChild() const = 0;
@@ -45,7 +42,6 @@ using SearchBody = std::function<Status(SearchSink& sink, bool& complete)>;
 struct SearchOutcome {
   std::vector<LiteralMap> generators;  // in the order found
   GroupSize size{"1", 0};              // the last one reported
-  std::vector<int32_t> ranks;          // the last ones reported
   bool complete = false;               // the search ended by itself and said it was complete
   bool killedAtDeadline = false;
   // How a child died that neither ended by itself nor was killed at the

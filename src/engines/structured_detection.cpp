@@ -50,8 +50,6 @@ Result<Detection> detectWithStructure(const ExactGraph& graph, Engine engine,
         d.groupSize = std::move(size.text);
         d.log10GroupSize = size.log10;
         d.complete = quotient->complete;
-        // The quotient keeps the formula's variables.
-        d.variableRank = std::move(quotient->variableRank);
         d.engineDeath = std::move(quotient->engineDeath);
         return d;
       }

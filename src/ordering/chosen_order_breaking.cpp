@@ -3,9 +3,7 @@
 #include "ordering/chosen_order_breaking.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
-#include <optional>
 #include <unordered_set>
 
 #include "ordering/column_order.hpp"
@@ -15,60 +13,6 @@
 
 namespace symbreak {
 namespace {
-
-// Every variable renamed to its rank, the literal that came first there
-// becoming positive; nothing without ranks.
-// The structure searches walk the generators' variables in their numbering,
-// so searching renamed copies makes what they find follow the ranks: with
-// ranks from a canonical numbering, the same structures are found in
-// isomorphic formulas however they were numbered.
-std::optional<Renaming> renamingByRank(std::span<const int32_t> rank, int32_t varsNum) {
-  if (rank.empty()) return std::nullopt;
-  std::vector<int32_t> byRank(static_cast<size_t>(varsNum));
-  for (int32_t v = 1; v <= varsNum; ++v) {
-    byRank[static_cast<size_t>(std::abs(rank[v]) - 1)] = rank[v] > 0 ? v : -v;
-  }
-  Renaming renaming(varsNum);
-  for (Literal lit : byRank) renaming.place(lit);
-  return renaming;
-}
-
-PermutationTable renamedTable(const PermutationTable& table, const Renaming& renaming) {
-  PermutationTable renamed;
-  renamed.reserve(table.size());
-  for (const Permutation& p : table) renamed.push_back(renaming.toNew(p));
-  return renamed;
-}
-
-// The matrix search, which also starts from small involutions of the group
-// (products of the generators, found in the numbering searched).
-MatrixSearch findMatricesRanked(const PermutationTable& table, int32_t varsNum,
-                                const std::optional<Renaming>& ranked) {
-  PermutationTable seeds = ranked ? renamedTable(table, *ranked) : table;
-  PermutationTable extra = smallInvolutions(seeds);
-  seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
-               std::make_move_iterator(extra.end()));
-  MatrixSearch search = findMatrices(seeds, varsNum);
-  if (ranked) {
-    for (LiteralMatrix& m : search.matrices)
-      for (auto& row : m.rows)
-        for (Literal& lit : row) lit = ranked->toOriginal(lit);
-  }
-  return search;
-}
-
-std::vector<PairStructure> findPairStructuresRanked(const PermutationTable& table, int32_t varsNum,
-                                                    const std::optional<Renaming>& ranked) {
-  if (!ranked) return findPairStructures(table, varsNum);
-  std::vector<PairStructure> found = findPairStructures(renamedTable(table, *ranked), varsNum);
-  // Structures found by variables alone keep positive literals.
-  for (PairStructure& s : found) {
-    for (Literal& lit : s.pairs) {
-      lit = s.oriented ? ranked->toOriginal(lit) : variableOf(ranked->toOriginal(lit));
-    }
-  }
-  return found;
-}
 
 // Which generators only move whole columns of one matrix within a run of
 // interchangeable columns: sorting the run's columns implies their chains.
@@ -240,21 +184,19 @@ void keepChainsOf(std::vector<BrokenSymmetry>& to, const SbpClauses& sbp,
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
                                                uint64_t maxPositions, Certifier* certifier,
-                                               bool stabiliser, bool keepChains,
-                                               std::span<const int32_t> rank) {
+                                               bool stabiliser, bool keepChains) {
   ChosenOrderBreaking out;
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
-  const std::optional<Renaming> ranked = renamingByRank(rank, formula.varsNum);
   // Once the certifier's deadline has passed, the structure searches are
   // skipped and what they found is left unchecked (never used).
   const Deadline deadline = certifier != nullptr ? certifier->deadline() : Deadline{};
   const size_t uncheckedBefore = certifier != nullptr ? certifier->uncheckedCount() : 0;
   bool leftOut = false;
   if (!deadline.passed()) {
-    out.pairs = certifyPairStructures(
-        formula, findPairStructuresRanked(table, formula.varsNum, ranked), certifier);
+    out.pairs =
+        certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
   } else {
     leftOut = true;
   }
@@ -269,7 +211,11 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   MatrixSearch search;
   search.subsumedBy.assign(table.size(), -1);
   if (!deadline.passed()) {
-    search = findMatricesRanked(table, formula.varsNum, ranked);
+    PermutationTable seeds = table;
+    PermutationTable extra = smallInvolutions(table);
+    seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
+                 std::make_move_iterator(extra.end()));
+    search = findMatrices(seeds, formula.varsNum);
   } else {
     leftOut = true;
   }
@@ -331,7 +277,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
     rest.resize(kept);
   }
-  out.order = chooseOrder(first, out.matrices, rest, formula.varsNum, rank);
+  out.order = chooseOrder(first, out.matrices, rest, formula.varsNum);
 
   PermutationTable vertexSwaps;
   for (const PairStructure& s : out.pairs)

@@ -25,7 +25,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "base/error.hpp"
@@ -87,12 +86,9 @@ struct ChosenOrderBreaking {
 // bounds the work: the pair and matrix searches and the stabiliser chain
 // are skipped once it has passed, and what is certified after it is
 // refused unchecked, so those structures are left out; the generators'
-// own chains are always made. `rank` (Detection::variableRank; empty: as
-// numbered) decides between equal choices: the matrices' rows and columns
-// and where the generators' cycles start.
+// own chains are always made.
 [[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
     const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
-    Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false,
-    std::span<const int32_t> rank = {});
+    Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false);
 
 }  // namespace symbreak

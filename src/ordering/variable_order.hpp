@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "generators/permutation.hpp"
@@ -21,11 +20,7 @@ namespace symbreak {
 
 // `rest`: the generators whose chains are kept, in the original numbering.
 // Cost: the matrices' size plus the rest's support (times a logarithm).
-// `rank` (Detection::variableRank, empty: as numbered): each generator's
-// cycles are walked in the order of their least-ranked variables, each from
-// that variable, with the sign its rank gives it.
 Renaming chooseOrder(const std::vector<Literal>& first, const std::vector<LiteralMatrix>& matrices,
-                     const PermutationTable& rest, int32_t varsNum,
-                     std::span<const int32_t> rank = {});
+                     const PermutationTable& rest, int32_t varsNum);
 
 }  // namespace symbreak

@@ -139,11 +139,6 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
   b.log10GroupSize = detection.log10GroupSize;
   b.complete = detection.complete;
   b.engineDeath = std::move(detection.engineDeath);
-  // The variables' ranks decide between equal choices of the order.
-  std::vector<int32_t> rank;
-  if (detection.variableRank.size() == static_cast<size_t>(formula.varsNum) + 1) {
-    rank = std::move(detection.variableRank);
-  }
   // A generator that moves only variables occurring in no clause maps every
   // clause onto itself once it is a permutation respecting negation; the
   // others are certified against the clauses, which are indexed only when
@@ -197,7 +192,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     // one leaves them out.
     Result<ChosenOrderBreaking> chosen =
         breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier,
-                           options.stabiliserClauses && !keepChains, keepChains, rank);
+                           options.stabiliserClauses && !keepChains, keepChains);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);

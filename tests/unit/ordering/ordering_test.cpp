@@ -11,7 +11,6 @@
 
 #include "families/channel_routing.hpp"
 #include "families/clique_colouring.hpp"
-#include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/ramsey.hpp"
 #include "families/renumber.hpp"
@@ -551,15 +550,10 @@ TEST(Subsumption, RowAndColumnSwapAtOnceAddsNoChain) {
   EXPECT_EQ(with->sbp.clauses.size(), plain->sbp.clauses.size());
 }
 
-// The added clauses are the same in number under every numbering. Where the
-// whole group is a product of symmetric groups the matrices or the pair
-// structures see completely, generators that permute rows and columns at
-// once are implied by the sorts, and those on pairs by the vertex swaps.
-// Elsewhere (Latin squares and MOLS: matrices beside the chains of other
-// generators) the choices between equal candidates -- which matrices, their
-// rows and columns, where the chains' cycles start -- follow the ranks the
-// detection gives the variables; numbered as found, they followed the
-// formula's numbering.
+// Where the whole group is a product of symmetric groups the matrices or the
+// pair structures see completely, the added clauses are the same in number
+// under every numbering: generators that permute rows and columns at once
+// are implied by the sorts, and those on pairs by the vertex swaps.
 struct IndependentCase {
   const char* name;
   families::CnfFormula cnf;
@@ -590,10 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IndependentCase{"pigeonhole_20", families::pigeonhole(21, 20)},
                     IndependentCase{"clique_colouring_7", families::cliqueColouring(8, 7)},
                     IndependentCase{"ramsey_3_4_8", families::ramsey(3, 4, 8)},
-                    IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)},
-                    IndependentCase{"latin_6", families::latinSquare(6, 0, 1)},
-                    IndependentCase{"mols_2_3", families::mutuallyOrthogonal(2, 3)},
-                    IndependentCase{"mols_2_4", families::mutuallyOrthogonal(2, 4)}),
+                    IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
