@@ -332,6 +332,17 @@ std::vector<int32_t> renamingFor(int32_t vars, uint64_t seed) {
   return id;
 }
 
+// The matrix of variables r * columns + c + 1 (r < rows, c < columns) as
+// `ren` renames them.
+LiteralMatrix renamedGrid(int32_t rows, int32_t columns, const std::vector<int32_t>& ren) {
+  LiteralMatrix m;
+  for (int32_t r = 0; r < rows; ++r) {
+    m.rows.emplace_back();
+    for (int32_t c = 0; c < columns; ++c) m.rows.back().push_back(ren[r * columns + c + 1]);
+  }
+  return m;
+}
+
 bool hasBinaryClause(const Formula& f, Literal a, Literal b) {
   for (size_t i = 0; i < f.clauses.size(); ++i) {
     const auto c = f.clauses[i];
@@ -409,11 +420,7 @@ TEST_P(ColumnOrder, PutsTheLargestExcludingCliqueFirst) {
     }
     const std::vector<int32_t> ren = renamingFor(vars, seed);
     const Formula f = renamedFormula(cnf, ren);
-    LiteralMatrix m;
-    for (int32_t r = 0; r < rows; ++r) {
-      m.rows.emplace_back();
-      for (int32_t c = 0; c < tc.columns; ++c) m.rows.back().push_back(ren[var(r, c)]);
-    }
+    const LiteralMatrix m = renamedGrid(rows, tc.columns, ren);
     std::vector<LiteralMatrix> matrices{m};
     const std::vector<size_t> clique = orderColumns(matrices, f);
     const std::string what = std::string(tc.name) + " seed " + std::to_string(seed);
@@ -463,11 +470,7 @@ TEST(ColumnOrder, TurnedColumnsLeadTheClique) {
   for (uint64_t seed : {0, 1, 2, 3}) {
     const std::vector<int32_t> ren = renamingFor(vars, seed);
     const Formula f = renamedFormula(cnf, ren);
-    LiteralMatrix m;
-    for (int32_t r = 0; r < rows; ++r) {
-      m.rows.emplace_back();
-      for (int32_t c = 0; c < columns; ++c) m.rows.back().push_back(ren[var(r, c)]);
-    }
+    const LiteralMatrix m = renamedGrid(rows, columns, ren);
     std::vector<LiteralMatrix> matrices{m};
     EXPECT_EQ(orderColumns(matrices, f), (std::vector<size_t>{4})) << "seed " << seed;
     EXPECT_EQ(matrices[0].rows[0][0], -m.rows[0][3]) << "seed " << seed;
