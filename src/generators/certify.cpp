@@ -81,26 +81,21 @@ class Scope {
   std::vector<int32_t> table_;
 };
 
-}  // namespace
-
-struct Certifier::Index {
-  Scope scope;  // the variables moved by some generator
-  // The distinct clauses (as sets) touching the scope: the formula's clause,
-  // the set's hash and its size.
+// The distinct sets among the clauses met so far while the index is built:
+// each one's formula clause, hash and size, and open addressing over them
+// (slot -> distinct set + 1).
+struct DistinctSets {
   std::vector<uint32_t> clause;
   std::vector<uint64_t> hash;
   std::vector<uint32_t> size;
-  // Distinct clauses by literal: occ[occStart[slotOf(l)] .. occStart[slotOf(l)+1]).
-  std::vector<uint64_t> occStart;
-  std::vector<uint32_t> occ;
-  // Open addressing over the distinct clauses: slot -> distinct clause + 1.
   std::vector<uint32_t> slots;
   uint64_t mask = 0;
 
-  // The distinct clause whose set has hash h, `count` literals and equals
-  // set() (normalised), or -1. set() is called only once a distinct clause
-  // agrees in hash and size, so a caller may make the set then; `b` is
-  // scratch.
+  explicit DistinctSets(size_t capacity) : slots(capacity, 0), mask(capacity - 1) {}
+
+  // The distinct set with hash h and `count` literals that equals set()
+  // (normalised), or -1. set() is called only once a set agrees in hash and
+  // size, so a caller may make it then; `b` is scratch.
   template <class Set>
   int64_t find(const ClauseList& clauses, uint64_t h, size_t count, Set&& set,
                std::vector<Literal>& b) const {
@@ -113,11 +108,26 @@ struct Certifier::Index {
     }
     return -1;
   }
-  void insert(uint32_t d) {
-    uint64_t s = hash[d] & mask;
+  void add(uint32_t formulaClause, uint64_t h, uint32_t count) {
+    const auto d = static_cast<uint32_t>(clause.size());
+    clause.push_back(formulaClause);
+    hash.push_back(h);
+    size.push_back(count);
+    uint64_t s = h & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = d + 1;
   }
+};
+
+}  // namespace
+
+struct Certifier::Index {
+  Scope scope;  // the variables moved by some generator
+  // The distinct clauses (as sets) touching the scope: the formula's clause.
+  std::vector<uint32_t> clause;
+  // Distinct clauses by literal: occ[occStart[slotOf(l)] .. occStart[slotOf(l)+1]).
+  std::vector<uint64_t> occStart;
+  std::vector<uint32_t> occ;
 };
 
 // What one certification at a time writes: the distinct clauses one
@@ -146,6 +156,15 @@ struct Certifier::Scratch {
   std::vector<uint64_t> fill;
   std::vector<Literal> movedLits;
   std::vector<Literal> a, b;
+  // The open clauses of the generator at hand (those it does not map onto
+  // themselves): each one's distinct clause, its set
+  // (openLits[openStart[i] .. openStart[i+1])), the set's hash and its
+  // image's; and a table of them by their own hash, slot -> i + 1.
+  std::vector<uint32_t> open;
+  std::vector<uint64_t> openStart;
+  std::vector<Literal> openLits;
+  std::vector<uint64_t> openHash, imageHash;
+  std::vector<uint32_t> table;
   // By slot (see Scope::slotOf): the image under the generator at hand, 0
   // for a literal it fixes.
   std::vector<Literal> imageOfSlot;
@@ -216,8 +235,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   for (const Touching& t : found) touching += t.clause.size();
   uint64_t capacity = 16;
   while (capacity < touching + touching / 2 + 1) capacity *= 2;
-  ix.slots.assign(capacity, 0);
-  ix.mask = capacity - 1;
+  DistinctSets distinct(capacity);
   ix.occStart.assign(2 * ix.scope.size() + 1, 0);
   std::vector<std::pair<uint32_t, uint32_t>> kept;  // (part, index in it) of each distinct set
   for (uint32_t w = 0; w < found.size(); ++w) {
@@ -233,12 +251,8 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
         }
         return a;
       };
-      if (ix.find(clauses, t.hash[i], t.size[i], set, b) >= 0) continue;
-      const auto d = static_cast<uint32_t>(ix.clause.size());
-      ix.clause.push_back(t.clause[i]);
-      ix.hash.push_back(t.hash[i]);
-      ix.size.push_back(t.size[i]);
-      ix.insert(d);
+      if (distinct.find(clauses, t.hash[i], t.size[i], set, b) >= 0) continue;
+      distinct.add(t.clause[i], t.hash[i], t.size[i]);
       kept.emplace_back(w, i);
       for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
     }
@@ -251,6 +265,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     const uint32_t i = kept[d].second;
     for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ix.occ[fill[t.slots[k]]++] = d;
   }
+  ix.clause = std::move(distinct.clause);
   scratch_ = std::make_unique<Scratch>(ix);
 }
 
@@ -441,33 +456,76 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
       work.fill.assign(work.groupStart.begin(), work.groupStart.end());
     }
   }
-  // The refusal names the formula's first clause that has no image.
-  int64_t refused = -1;
-  std::string why;
+  // A clause the generator does not map onto itself (an open one) must be
+  // mapped onto another open clause: its image holds the image of a moved
+  // literal, so it touches a moved variable, and a clause mapped onto
+  // itself is the image of no other. The images are therefore looked up
+  // among the open clauses alone, in a small table of their own, not in
+  // the index of every clause: a lookup there costs a few cache misses,
+  // and a generator that swaps two lines of a matrix opens thousands.
+  work.open.clear();
+  work.openStart.assign(1, 0);
+  work.openLits.clear();
+  work.openHash.clear();
+  work.imageHash.clear();
   for (size_t g = 0; g < work.touched.size(); ++g) {
-    const uint32_t d = work.touched[g];
-    if (refused >= 0 && d > refused) continue;
     const auto first = work.movedLits.begin() + static_cast<ptrdiff_t>(work.groupStart[g]);
     const auto last = work.movedLits.begin() + static_cast<ptrdiff_t>(work.groupStart[g + 1]);
     std::sort(first, last);
     auto held = [&](Literal lit) { return std::binary_search(first, last, lit); };
     bool onto = true;
-    uint64_t h = index.hash[d];
+    uint64_t shift = 0;
     for (auto k = first; k < last; ++k) {
       const Literal lit = *k, to = image(lit);
       onto = onto && held(to);
-      h += shareOf(to) - shareOf(lit);
+      shift += shareOf(to) - shareOf(lit);
     }
     if (onto) continue;
+    const uint32_t d = work.touched[g];
     const auto original = clauses[index.clause[d]];
-    work.a.clear();
-    for (Literal lit : original) work.a.push_back(image(lit));
+    work.a.assign(original.begin(), original.end());
     makeSortedSet(work.a);
-    const auto set = [&]() -> const std::vector<Literal>& { return work.a; };
-    if (index.find(clauses, h, work.a.size(), set, work.b) < 0) {
+    const uint64_t h = hashOf(work.a);
+    work.open.push_back(d);
+    work.openLits.insert(work.openLits.end(), work.a.begin(), work.a.end());
+    work.openStart.push_back(work.openLits.size());
+    work.openHash.push_back(h);
+    work.imageHash.push_back(h + shift);
+  }
+  uint64_t capacity = 16;
+  while (capacity < 2 * work.open.size()) capacity *= 2;
+  const uint64_t mask = capacity - 1;
+  work.table.assign(capacity, 0);
+  for (uint32_t i = 0; i < work.open.size(); ++i) {
+    uint64_t s = work.openHash[i] & mask;
+    while (work.table[s] != 0) s = (s + 1) & mask;
+    work.table[s] = i + 1;
+  }
+  const auto setOf = [&](size_t i) {
+    return std::span<const Literal>(work.openLits.data() + work.openStart[i],
+                                    work.openLits.data() + work.openStart[i + 1]);
+  };
+  // The refusal names the formula's first clause that has no image.
+  int64_t refused = -1;
+  std::string why;
+  for (size_t i = 0; i < work.open.size(); ++i) {
+    const uint32_t d = work.open[i];
+    if (refused >= 0 && d > refused) continue;
+    const std::span<const Literal> set = setOf(i);
+    work.a.clear();
+    for (Literal lit : set) work.a.push_back(image(lit));
+    makeSortedSet(work.a);
+    bool found = false;
+    for (uint64_t s = work.imageHash[i] & mask; work.table[s] != 0 && !found; s = (s + 1) & mask) {
+      const uint32_t j = work.table[s] - 1;
+      const std::span<const Literal> other = setOf(j);
+      found = work.openHash[j] == work.imageHash[i] &&
+              std::equal(other.begin(), other.end(), work.a.begin(), work.a.end());
+    }
+    if (!found) {
       refused = d;
-      why = "maps the clause \"" + clauseText(original) + "\" onto \"" + clauseText(work.a) +
-            "\", which is no clause of the formula";
+      why = "maps the clause \"" + clauseText(clauses[index.clause[d]]) + "\" onto \"" +
+            clauseText(work.a) + "\", which is no clause of the formula";
     }
   }
   if (refused >= 0) return refuse(why);
