@@ -133,9 +133,6 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // generators of it. When they are not even of the rows and columns of
       // matrices, bliss searches as below without nauty first.
       bool settled = false, blissAlone = false;
-      // nauty's canonical labelling of the representative, found by that
-      // search on the way, in place of Traces'.
-      std::optional<std::vector<int32_t>> canonical;
       if (engine == Engine::Auto && k == 1 && !representative.discrete() && !stopped) {
         const std::optional<std::vector<int32_t>> leaf =
             nautyFirstLeaf(representative.graph.view());
@@ -145,19 +142,9 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           const std::vector<int32_t> original = inverseOf(*leaf);
           const ColouredGraph searched = renumbered(representative.graph.view(), *leaf);
           GeneratorCollector candidates(graph, name);
-          std::vector<int32_t> canonicalInLeaf;
-          const EngineRun run = runNauty(
-              searched.view(),
-              [&](const int32_t* perm) {
-                carryInto(candidates, cls, 0, localOf(perm, n, *leaf, original));
-              },
-              &canonicalInLeaf);
-          if (!canonicalInLeaf.empty()) {
-            canonical.emplace(static_cast<size_t>(n));
-            for (int32_t u = 0; u < n; ++u)
-              (*canonical)[static_cast<size_t>(u)] =
-                  canonicalInLeaf[static_cast<size_t>((*leaf)[static_cast<size_t>(u)])];
-          }
+          const EngineRun run = runNauty(searched.view(), [&](const int32_t* perm) {
+            carryInto(candidates, cls, 0, localOf(perm, n, *leaf, original));
+          });
           if (run.errstatus != 0 && !timer.fired()) {
             return Error{"", 0, "nauty failed with error status " + std::to_string(run.errstatus)};
           }
@@ -184,7 +171,8 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // numbering, so that the generators it finds do not depend on how the
       // formula was numbered; they are renamed back as they arrive. Should
       // Traces fail, the representative is searched as it is numbered.
-      if (!representative.discrete() && !stopped && !settled && !canonical) {
+      std::optional<std::vector<int32_t>> canonical;
+      if (!representative.discrete() && !stopped && !settled) {
         canonical = tracesCanonicalLabelling(representative.graph.view());
         if (!canonical && timer.fired()) stopped = true;
       }

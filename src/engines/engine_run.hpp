@@ -25,11 +25,7 @@ struct EngineRun {
 };
 
 EngineRun runBliss(const GraphView& graph, const AutomorphismHook& hook);
-// With `canonical`, nauty's search also finds its canonical labelling of
-// the graph, in the form of canonicalLabelling() below (left empty when the
-// search was stopped or failed).
-EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook,
-                   std::vector<int32_t>* canonical = nullptr);
+EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook);
 EngineRun runTraces(const GraphView& graph, const AutomorphismHook& hook);
 
 inline EngineRun runEngine(Engine engine, const GraphView& graph, const AutomorphismHook& hook) {

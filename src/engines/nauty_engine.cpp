@@ -75,29 +75,17 @@ std::optional<std::vector<int32_t>> nautyFirstLeaf(const GraphView& graph) {
   return leaf;
 }
 
-EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook,
-                   std::vector<int32_t>* canonical) {
+EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook) {
   NautyInput input = makeNautyInput(graph);
   optionblk nauty = searchOptions(graph);
   nauty.userautomproc = onGenerator;
-  nauty.getcanon = canonical != nullptr;
   statsblk stats;
-  SG_DECL(form);
   {
     HookGuard guard(hook);
     sparsenauty(&input.graph, input.lab.data(), input.ptn.data(), input.orbits.data(), &nauty,
-                &stats, canonical != nullptr ? &form : nullptr);
+                &stats, nullptr);
   }
-  SG_FREE(form);
   freeNautyWork();
-  if (canonical != nullptr) {
-    canonical->clear();
-    if (stats.errstatus == 0) {
-      canonical->resize(static_cast<size_t>(graph.vertexNum()));
-      for (int32_t i = 0; i < graph.vertexNum(); ++i)
-        (*canonical)[static_cast<size_t>(input.lab[i])] = i;
-    }
-  }
   return {groupSizeFromPower(stats.grpsize1, stats.grpsize2), stats.errstatus};
 }
 

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "base/mix.hpp"
-#include "generators/certify.hpp"
 #include "ordering/column_order.hpp"
 #include "ordering/generator_choice.hpp"
 #include "ordering/stabiliser_chain.hpp"
@@ -183,66 +179,6 @@ void keepChainsOf(std::vector<BrokenSymmetry>& to, const SbpClauses& sbp,
   }
 }
 
-// The rest's generators without the row permutations they make of the
-// matrices (withoutRowPermutations): a changed one is used only when it
-// certifies, the original otherwise, and one left with nothing to do
-// (only rows moved) is dropped, the row swaps standing for it. Returns how
-// many were dropped.
-size_t takeOutRowPermutations(const Formula& formula, PermutationTable& rest,
-                              const std::vector<LiteralMatrix>& matrices, Certifier* given) {
-  if (matrices.empty()) return 0;
-  const std::vector<MatrixCell> cells = matrixCells(matrices, formula.varsNum, false);
-  std::vector<size_t> changed;
-  std::vector<LiteralMap> maps;
-  PermutationTable stripped;
-  for (size_t g = 0; g < rest.size(); ++g) {
-    Permutation p = withoutRowPermutations(rest[g], matrices, cells);
-    if (p == rest[g]) continue;
-    LiteralMap map;
-    for (const Permutation::Entry& e : p.entries)
-      map.pairs.insert(map.pairs.end(), {{e.var, e.image}, {-e.var, -e.image}});
-    changed.push_back(g);
-    maps.push_back(std::move(map));
-    stripped.push_back(std::move(p));
-  }
-  if (changed.empty() || (given != nullptr && given->deadline().passed())) return 0;
-  std::unique_ptr<Certifier> own;
-  if (given == nullptr) own = std::make_unique<Certifier>(formula, maps);
-  Certifier& certifier = given != nullptr ? *given : *own;
-  const std::vector<Result<Permutation>> results = certifier.certifyAll(maps);
-  std::vector<char> gone(rest.size(), 0);
-  for (size_t k = 0; k < changed.size(); ++k) {
-    if (!results[k]) continue;
-    if (stripped[k].entries.empty()) {
-      gone[changed[k]] = 1;
-    } else {
-      rest[changed[k]] = std::move(stripped[k]);
-    }
-  }
-  // Two generators may leave the same column part (a board symmetry fused
-  // with two colour permutations): it is chained once.
-  std::unordered_map<uint64_t, std::vector<size_t>> byHash;
-  for (size_t g = 0; g < rest.size(); ++g) {
-    if (gone[g]) continue;
-    uint64_t h = rest[g].entries.size();
-    for (const Permutation::Entry& e : rest[g].entries)
-      h = mix(h ^ (static_cast<uint64_t>(static_cast<uint32_t>(e.var)) << 32 |
-                   static_cast<uint32_t>(e.image)));
-    std::vector<size_t>& same = byHash[h];
-    gone[g] = std::any_of(same.begin(), same.end(), [&](size_t k) { return rest[k] == rest[g]; });
-    if (!gone[g]) same.push_back(g);
-  }
-  size_t kept = 0;
-  for (size_t g = 0; g < rest.size(); ++g) {
-    if (gone[g]) continue;
-    if (kept != g) rest[kept] = std::move(rest[g]);
-    ++kept;
-  }
-  const size_t dropped = rest.size() - kept;
-  rest.resize(kept);
-  return dropped;
-}
-
 }  // namespace
 
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
@@ -322,7 +258,6 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       rest.push_back(table[g]);
     }
   }
-  out.generatorsSubsumed += takeOutRowPermutations(formula, rest, out.matrices, certifier);
   out.columnSwaps =
       certifyColumnSwaps(formula, out.matrices, out.cliqueColumns, rest, certifier, &leftOut);
   const bool anyColumnSwap = std::any_of(

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "clauses/lex_leader.hpp"
 #include "engines/engine.hpp"
-#include "engines/matrix_group.hpp"
 #include "families/graph_colouring.hpp"
 #include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
@@ -212,7 +210,8 @@ TEST(EngineNames, RoundTrip) {
 // where they permute rows and columns of matrices found among them, nauty's
 // generators (searched in the canonical numbering) are kept; bliss's
 // elsewhere. Also where the formula is renumbered with signs flipped (each
-// column of a matrix then has a sign of its own).
+// column of a matrix then has a sign of its own). Each formula's two
+// engines return different generators, so the test tells which were kept.
 TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
   enum class Kept { LineSwaps, Nauty, Bliss };
   const struct {
@@ -266,13 +265,8 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
         }
         continue;
       }
-      // Searched in nauty's canonical numbering (the engines on their own
-      // search in Traces'): nauty's generators where they only permute the
-      // lines of matrices, bliss's, which do not, elsewhere.
-      const FormulaSymmetries symmetries(f);
-      for (const LiteralMap& m : chosen.generators) EXPECT_EQ(symmetries.fault(m), "");
-      EXPECT_EQ(onlyMatrixLines(completePermutations(chosen.generators), f.varsNum),
-                c.kept == Kept::Nauty);
+      ASSERT_FALSE(same(by[Engine::Nauty], by[Engine::Bliss]));
+      EXPECT_TRUE(same(chosen, by[c.kept == Kept::Nauty ? Engine::Nauty : Engine::Bliss]));
     }
   }
 }

@@ -11,13 +11,11 @@
 
 #include "families/channel_routing.hpp"
 #include "families/clique_colouring.hpp"
-#include "families/graph_colouring.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/ramsey.hpp"
 #include "families/renumber.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/column_order.hpp"
-#include "ordering/generator_choice.hpp"
 #include "ordering/matrix_check.hpp"
 #include "ordering/renaming.hpp"
 #include "ordering/row_interchangeability.hpp"
@@ -553,112 +551,6 @@ TEST(Subsumption, RowAndColumnSwapAtOnceAddsNoChain) {
   ASSERT_TRUE(with.ok());
   EXPECT_EQ(with->generatorsSubsumed, plain->generatorsSubsumed + 1);
   EXPECT_EQ(with->sbp.clauses.size(), plain->sbp.clauses.size());
-}
-
-// A generator that moves whole rows of a matrix gives up that row
-// permutation and keeps what it does within the rows; one that does not move
-// rows whole, or leaves the matrix, stays as it is.
-struct StripCase {
-  const char* name;
-  std::vector<std::pair<Literal, Literal>> map;       // positive literals' images
-  std::vector<std::pair<Literal, Literal>> stripped;  // the same, after
-};
-void PrintTo(const StripCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class RowPermutations : public testing::TestWithParam<StripCase> {};
-
-TEST_P(RowPermutations, TakenOutOfGenerators) {
-  // Rows 1 2 3 / 4 5 6 / -7 -8 -9 (a turned row), and variable 10 outside.
-  const std::vector<LiteralMatrix> matrices = {{{{1, 2, 3}, {4, 5, 6}, {-7, -8, -9}}}};
-  const std::vector<MatrixCell> cells = matrixCells(matrices, 10, false);
-  const auto permutation = [](std::vector<std::pair<Literal, Literal>> images) {
-    Permutation p;
-    std::sort(images.begin(), images.end());
-    for (auto [v, image] : images) p.entries.push_back({v, image});
-    return p;
-  };
-  const StripCase& c = GetParam();
-  EXPECT_EQ(withoutRowPermutations(permutation(c.map), matrices, cells), permutation(c.stripped));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, RowPermutations,
-    testing::Values(
-        // Rows 1 and 2 swapped, columns 1 and 2 too: the column swap stays.
-        StripCase{"rows_and_columns_swapped",
-                  {{1, 5}, {2, 4}, {3, 6}, {4, 2}, {5, 1}, {6, 3}, {7, 8}, {8, 7}},
-                  {{1, 2}, {2, 1}, {4, 5}, {5, 4}, {7, 8}, {8, 7}}},
-        // The turned row: row 1 onto row 3 is 1 -> -7.
-        StripCase{"a_turned_row_in_a_cycle",
-                  {{1, -7}, {2, -8}, {3, -9}, {7, -4}, {8, -5}, {9, -6}, {4, 1}, {5, 2}, {6, 3}},
-                  {}},
-        StripCase{"rows_swapped_with_an_outside_variable_flipped",
-                  {{1, 4}, {2, 5}, {3, 6}, {4, 1}, {5, 2}, {6, 3}, {10, -10}},
-                  {{10, -10}}},
-        // Signs inside a row survive: row 1 onto row 2 negated.
-        StripCase{"rows_swapped_negated",
-                  {{1, -4}, {2, -5}, {3, -6}, {4, -1}, {5, -2}, {6, -3}},
-                  {{1, -1}, {2, -2}, {3, -3}, {4, -4}, {5, -5}, {6, -6}}},
-        // Part of row 1 goes to row 2, the rest stays: no row permutation.
-        StripCase{"a_row_split", {{1, 4}, {4, 1}}, {{1, 4}, {4, 1}}},
-        // A cell leaves the matrix.
-        StripCase{"a_cell_outside",
-                  {{1, 4}, {2, 5}, {3, 10}, {4, 1}, {5, 2}, {6, 3}, {10, 6}},
-                  {{1, 4}, {2, 5}, {3, 10}, {4, 1}, {5, 2}, {6, 3}, {10, 6}}},
-        // Within the rows only: nothing to take out.
-        StripCase{"columns_only",
-                  {{1, 2}, {2, 1}, {4, 5}, {5, 4}, {7, 8}, {8, 7}},
-                  {{1, 2}, {2, 1}, {4, 5}, {5, 4}, {7, 8}, {8, 7}}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// On a queen colouring the colours are the rows. A board symmetry an engine
-// returns fused with a colour permutation breaks as the board symmetry alone:
-// the same clauses as the pure one gives; without the step, the fused
-// generator's chain runs over every colour.
-TEST(RowPermutations, FusedBoardSymmetryBreaksAsThePureOne) {
-  constexpr int32_t n = 5, colours = 5;
-  const families::CnfFormula cnf = families::graphColouring(families::queenGraph(n), colours);
-  const Formula f = renamedFormula(cnf, renamingFor(cnf.vars, 0));
-  const auto var = [](int32_t cell, int32_t colour) { return cell * colours + colour + 1; };
-  const auto map = [&](auto cellImage, auto colourImage) {
-    LiteralMap m;
-    for (int32_t cell = 0; cell < n * n; ++cell) {
-      for (int32_t colour = 0; colour < colours; ++colour) {
-        const Literal from = var(cell, colour), to = var(cellImage(cell), colourImage(colour));
-        if (from != to) m.pairs.insert(m.pairs.end(), {{from, to}, {-from, -to}});
-      }
-    }
-    return m;
-  };
-  const auto sameColour = [](int32_t c) { return c; };
-  const auto sameCell = [](int32_t cell) { return cell; };
-  const auto mirror = [&](int32_t cell) { return cell / n * n + (n - 1 - cell % n); };
-  const auto rotate = [&](int32_t colour) { return (colour + 1) % colours; };
-  std::vector<LiteralMap> gens;
-  for (int32_t c = 0; c + 1 < colours; ++c) {
-    gens.push_back(map(sameCell, [&](int32_t d) { return d == c ? c + 1 : d == c + 1 ? c : d; }));
-  }
-  std::vector<LiteralMap> pure = gens, fused = gens;
-  pure.push_back(map(mirror, sameColour));
-  fused.push_back(map(mirror, rotate));
-  Result<ChosenOrderBreaking> a = breakInChosenOrder(f, pure, 0);
-  Result<ChosenOrderBreaking> b = breakInChosenOrder(f, fused, 0);
-  ASSERT_TRUE(a.ok() && b.ok());
-  ASSERT_EQ(b->matrices.size(), 1u);
-  EXPECT_EQ(b->matrices[0].rowCount(), static_cast<size_t>(colours));
-  // The same clauses; the stabiliser chain may meet an orbit's points in
-  // another order.
-  const auto sorted = [](const ClauseList& clauses) {
-    std::vector<std::vector<Literal>> out;
-    for (size_t i = 0; i < clauses.size(); ++i)
-      out.emplace_back(clauses[i].begin(), clauses[i].end());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  EXPECT_EQ(sorted(a->sbp.clauses), sorted(b->sbp.clauses));
-  EXPECT_EQ(b->generatorsSubsumed, a->generatorsSubsumed);
 }
 
 // Where the whole group is a product of symmetric groups the matrices or the
