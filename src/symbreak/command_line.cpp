@@ -143,7 +143,7 @@ const std::vector<OptionSpec>& optionTable() {
       {nullptr, "--threads", "N",
        "threads for reading a large input and for building\n"
        "and refining the graph (0: the default, the\n"
-       "processors there are, at most 4); the output is the\n"
+       "processors there are, at most 8); the output is the\n"
        "same with any number",
        [](CommandLine& cl, const std::string& v) -> Status {
          std::optional<unsigned long long> n = wholeNumber(v);
