@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/bitset.hpp"
 #include "base/mix.hpp"
 #include "base/parallel.hpp"
 #include "base/sorted_set.hpp"
@@ -48,10 +49,12 @@ class Scope {
     const int32_t largest = vars.empty() ? 0 : *std::max_element(vars.begin(), vars.end());
     if (static_cast<size_t>(largest) <= dense) {  // marked in the table, numbered in order
       table_.assign(static_cast<size_t>(largest) + 1, -1);
+      in_ = Bitset(static_cast<size_t>(largest) + 1);
       for (int32_t v : vars) table_[v] = 0;
       for (int32_t v = 1; v <= largest; ++v) {
         if (table_[v] == 0) {
           table_[v] = static_cast<int32_t>(vars_.size());
+          in_.set(static_cast<size_t>(v));
           vars_.push_back(v);
         }
       }
@@ -65,7 +68,10 @@ class Scope {
   // The number of var, or -1 when no generator moves it.
   int64_t idOf(int32_t var) const {
     if (vars_.empty() || var > vars_.back()) return -1;
-    if (!table_.empty()) return table_[var];
+    // Most literals a pass over the clauses meets are not moved: the bitmap
+    // (an eighth of a megabyte per million variables) answers for them
+    // without a load from the table, eight times its size.
+    if (!table_.empty()) return in_.test(static_cast<size_t>(var)) ? table_[var] : -1;
     auto it = std::lower_bound(vars_.begin(), vars_.end(), var);
     return *it == var ? it - vars_.begin() : -1;
   }
@@ -79,6 +85,7 @@ class Scope {
  private:
   std::vector<int32_t> vars_;
   std::vector<int32_t> table_;
+  Bitset in_;  // with the table: the variables in it
 };
 
 // The distinct sets among the clauses met so far while the index is built:
