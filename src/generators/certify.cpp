@@ -162,7 +162,7 @@ struct Certifier::Scratch {
   std::vector<uint64_t> groupStart;  // by group, and the end after the last
   std::vector<uint64_t> fill;
   std::vector<Literal> movedLits;
-  std::vector<Literal> a, b;
+  std::vector<Literal> a;  // a clause or its image, as a set
   // The open clauses of the generator at hand (those it does not map onto
   // themselves): each one's distinct clause, its set
   // (openLits[openStart[i] .. openStart[i+1])), the set's hash and its
