@@ -452,9 +452,9 @@ def main():
     if h7_any:
         h7_rows.append("")
         h7_rows.append("symbreak runs with its default number of threads (the processors there are, at"
-                       " most four: they build and refine the graph); vertiform has one. The column"
-                       " *one thread* is `symbreak --threads 1` (best of the runs) and its ratio to"
-                       " vertiform.")
+                       " most eight: they read the input and build and refine the graph); vertiform"
+                       " has one. The column *one thread* is `symbreak --threads 1` (best of the"
+                       " runs) and its ratio to vertiform.")
         h7_rows.append("")
         h7_rows.append("A variable that occurs in no clause (about e^-12.75 of them: 3 in 1M) may be negated:"
                        " a genuine symmetry, listed in the generator file, but in the chosen order not"
