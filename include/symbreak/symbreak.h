@@ -67,7 +67,7 @@ int symbreak_set_time_limit(symbreak_options* options, double seconds);
 int symbreak_set_max_positions(symbreak_options* options, uint64_t positions);
 /* "chosen" (the default) or "natural". */
 int symbreak_set_order(symbreak_options* options, const char* order);
-/* Threads for the graph; 0, the default, for the processors up to four. */
+/* Threads for the graph; 0, the default, for the processors up to eight. */
 int symbreak_set_threads(symbreak_options* options, int threads);
 /* The GAP program for the "gap" engine; "gap" by default. */
 int symbreak_set_gap_program(symbreak_options* options, const char* program);

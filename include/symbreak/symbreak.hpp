@@ -127,7 +127,7 @@ struct Options {
   // thread held. Under it, call with false from several threads.
   bool searchInChild = true;
   // Threads for building and refining the graph; 0: the processors there
-  // are, at most four. The results do not depend on it.
+  // are, at most eight. The results do not depend on it.
   int threads = 0;
 };
 
