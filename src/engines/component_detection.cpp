@@ -30,6 +30,7 @@
 #include "engines/component_classes.hpp"
 #include "engines/engine_run.hpp"
 #include "engines/generator_collector.hpp"
+#include "engines/grid_guess.hpp"
 #include "engines/group_order.hpp"
 #include "engines/matrix_group.hpp"
 #include "engines/nauty_kill_timer.hpp"
@@ -63,6 +64,9 @@ LocalPermutation localOf(const int32_t* perm, int32_t n, const std::vector<int32
   }
   return p;
 }
+
+// log10(2) less a margin for the rounding of the two logarithms compared.
+constexpr double kWithinFactorTwo = 0.25;
 
 std::vector<int32_t> inverseOf(const std::vector<int32_t>& position) {
   std::vector<int32_t> original(position.size());
@@ -123,27 +127,48 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       if (!representative.discrete() && !stopped && deadline.passed()) stopped = true;
       const int32_t n = representative.graph.vertexNum();
       // Under the automatic choice, a representative alone in its class is
-      // first searched by nauty in the numbering of its first leaf, which
-      // costs one path and, on the groups that move whole rows and columns,
-      // does not depend on how the formula was numbered. When its generators
-      // permute every row and every column of one matrix, the swaps of
-      // neighbouring lines replace them and nothing else is searched. When
-      // they only flip signs (or there are none), they are kept too: a group
-      // of flips is broken through its echelon form, the same for any
-      // generators of it. When they are not even of the rows and columns of
-      // matrices, bliss searches as below without nauty first.
+      // first taken down one path of nauty's search to its first leaf; when
+      // the clauses draw a grid whose line swaps generate the whole group
+      // (below), that is all. Else it is searched by nauty in the numbering
+      // of that first leaf, which on the groups that move whole rows and
+      // columns does not depend on how the formula was numbered. When its
+      // generators permute every row and every column of one matrix, the
+      // swaps of neighbouring lines replace them and nothing else is
+      // searched. When they only flip signs (or there are none), they are
+      // kept too: a group of flips is broken through its echelon form, the
+      // same for any generators of it. When they are not even of the rows
+      // and columns of matrices, bliss searches as below without nauty
+      // first.
       bool settled = false, blissAlone = false;
       if (engine == Engine::Auto && k == 1 && !representative.discrete() && !stopped) {
-        const std::optional<std::vector<int32_t>> leaf =
-            nautyFirstLeaf(representative.graph.view());
+        const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.graph.view());
         timer.withdraw();
         if (!leaf && timer.fired()) stopped = true;
+        // Structure first: the swaps of a grid read off the clauses generate
+        // a group of R! C! symmetries. When the first path's bound on the
+        // group's order is below twice that, the group has no other element
+        // (its order is a multiple of R! C!) and no search is needed; the
+        // swaps are then put in the order lineSwapsOfWholeGroup gives any
+        // generators of that group, their signs aligned alike.
         if (leaf) {
-          const std::vector<int32_t> original = inverseOf(*leaf);
-          const ColouredGraph searched = renumbered(representative.graph.view(), *leaf);
+          const std::optional<GridSwaps> grid = gridLineSwaps(representative, graph);
+          std::optional<std::vector<LiteralMap>> swaps;
+          if (grid && leaf->bound.log10 < grid->order.log10 + kWithinFactorTwo) {
+            swaps = lineSwapsOfGrid(completePermutations(grid->swaps), graph.varsNum, grid->rowOf,
+                                    grid->columnOf);
+          }
+          if (swaps) {
+            for (const LiteralMap& map : *swaps) out.generator(map);
+            order.multiply(grid->order);
+            settled = true;
+          }
+        }
+        if (leaf && !settled) {
+          const std::vector<int32_t> original = inverseOf(leaf->position);
+          const ColouredGraph searched = renumbered(representative.graph.view(), leaf->position);
           GeneratorCollector candidates(graph, name);
           const EngineRun run = runNauty(searched.view(), [&](const int32_t* perm) {
-            carryInto(candidates, cls, 0, localOf(perm, n, *leaf, original));
+            carryInto(candidates, cls, 0, localOf(perm, n, leaf->position, original));
           });
           if (run.errstatus != 0 && !timer.fired()) {
             return Error{"", 0, "nauty failed with error status " + std::to_string(run.errstatus)};

@@ -47,15 +47,26 @@ std::vector<int32_t> canonicalLabelling(const GraphView& graph);
 // Traces' canonical labelling, in the same form; nothing when Traces
 // stopped (its kill request) or failed.
 std::optional<std::vector<int32_t>> tracesCanonicalLabelling(const GraphView& graph);
-// The labelling of the first leaf of nauty's search, in the same form: the
-// order in which individualising the first vertex of each target cell and
-// refining first makes every cell a singleton. It costs one path of the
-// search. Wherever each of those cells is an orbit of the automorphisms
-// fixing the vertices chosen before, any other choice gives the same
-// relabelled graph, so isomorphic inputs are searched alike. nauty's search
-// is stopped at that leaf by its kill request, which stays set: the caller
-// holds it (a NautyKillTimer that may stop its own searches) and withdraws
-// it. Nothing when the search ended before (the request was already set).
-std::optional<std::vector<int32_t>> nautyFirstLeaf(const GraphView& graph);
+// The first leaf of nauty's search: `position` is its labelling, in the
+// form above -- the order in which individualising the first vertex of
+// each target cell and refining first makes every cell a singleton. It
+// costs one path of the search. Wherever each of those cells is an orbit of
+// the automorphisms fixing the vertices chosen before, any other choice
+// gives the same relabelled graph, so isomorphic inputs are searched alike.
+//
+// `bound` is the product of the target cells' lengths along that path, at
+// least the group's order: the automorphisms fixing the vertices chosen
+// before keep each target cell, so the orbit of the vertex chosen in it is
+// no longer than the cell, and the group's order is the product of those
+// orbits' lengths. Where every cell is such an orbit, it is the order.
+struct FirstLeaf {
+  std::vector<int32_t> position;
+  GroupSize bound{"1", 0};
+};
+// nauty's search is stopped at that leaf by its kill request, which stays
+// set: the caller holds it (a NautyKillTimer that may stop its own
+// searches) and withdraws it. Nothing when the search ended before (the
+// request was already set).
+std::optional<FirstLeaf> nautyFirstLeaf(const GraphView& graph);
 
 }  // namespace symbreak

@@ -183,6 +183,40 @@ std::optional<LiteralMatrix> gridOf(const PermutationTable& table, const Index& 
   return matrix;
 }
 
+// The orbit of the generators' first variable, ascending so that the lines
+// are numbered by their least variables; nothing when a generator moves a
+// variable outside it.
+std::optional<std::vector<int32_t>> movedOrbit(const PermutationTable& table, int32_t varsNum) {
+  if (table.empty()) return std::nullopt;
+  std::vector<int32_t> points = orbitOf(table, table[0].entries[0].var, varsNum);
+  std::sort(points.begin(), points.end());
+  std::vector<bool> inOrbit(static_cast<size_t>(varsNum) + 1, false);
+  for (int32_t v : points) inOrbit[static_cast<size_t>(v)] = true;
+  for (const Permutation& p : table) {
+    for (const Permutation::Entry& e : p.entries) {
+      if (!inOrbit[static_cast<size_t>(e.var)]) return std::nullopt;
+    }
+  }
+  return points;
+}
+
+// The swaps of neighbouring rows and of neighbouring columns of the matrix
+// whose rows and columns are the blocks of the two systems.
+std::optional<std::vector<LiteralMap>> swapsOf(const PermutationTable& table, const Index& index,
+                                               const std::vector<size_t>& rows,
+                                               const std::vector<size_t>& columns) {
+  std::optional<LiteralMatrix> matrix = gridOf(table, index, rows, columns);
+  if (!matrix) return std::nullopt;
+  std::vector<LiteralMap> swaps;
+  for (size_t r = 0; r + 1 < matrix->rowCount(); ++r) {
+    swaps.push_back(lineSwap(*matrix, Line::Row, r));
+  }
+  for (size_t c = 0; c + 1 < matrix->columnCount(); ++c) {
+    swaps.push_back(lineSwap(*matrix, Line::Column, c));
+  }
+  return swaps;
+}
+
 }  // namespace
 
 bool onlyMatrixLines(const PermutationTable& table, int32_t varsNum) {
@@ -200,18 +234,9 @@ bool onlyMatrixLines(const PermutationTable& table, int32_t varsNum) {
 
 std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTable& table,
                                                              int32_t varsNum, double log10Order) {
-  if (table.empty()) return std::nullopt;
-  // Ascending, so that the lines are numbered by their least variables.
-  std::vector<int32_t> points = orbitOf(table, table[0].entries[0].var, varsNum);
-  std::sort(points.begin(), points.end());
-  const size_t size = points.size();
-  std::vector<bool> inOrbit(static_cast<size_t>(varsNum) + 1, false);
-  for (int32_t v : points) inOrbit[static_cast<size_t>(v)] = true;
-  for (const Permutation& p : table) {
-    for (const Permutation::Entry& e : p.entries) {
-      if (!inOrbit[static_cast<size_t>(e.var)]) return std::nullopt;
-    }
-  }
+  const std::optional<std::vector<int32_t>> points = movedOrbit(table, varsNum);
+  if (!points) return std::nullopt;
+  const size_t size = points->size();
   // The shapes R x C of the orbit whose R! C! is the group's order.
   std::vector<size_t> lengths;
   for (size_t r = 2; r * 2 <= size; ++r) {
@@ -222,7 +247,7 @@ std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTa
   }
   if (lengths.empty()) return std::nullopt;
   // A block of rows, then one of columns meeting it in one variable.
-  Index index(points, varsNum);
+  Index index(*points, varsNum);
   std::optional<std::vector<size_t>> rows, columns;
   for (size_t tried = 0, b = 1; b < size && tried < kBlockTries && !columns; ++b) {
     if (rows && (*rows)[b] == (*rows)[0]) continue;
@@ -241,16 +266,40 @@ std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTa
     }
   }
   if (!columns) return std::nullopt;
-  std::optional<LiteralMatrix> matrix = gridOf(table, index, *rows, *columns);
-  if (!matrix) return std::nullopt;
-  std::vector<LiteralMap> swaps;
-  for (size_t r = 0; r + 1 < matrix->rowCount(); ++r) {
-    swaps.push_back(lineSwap(*matrix, Line::Row, r));
+  return swapsOf(table, index, *rows, *columns);
+}
+
+std::optional<std::vector<LiteralMap>> lineSwapsOfGrid(const PermutationTable& table,
+                                                       int32_t varsNum,
+                                                       const std::vector<int32_t>& rowOf,
+                                                       const std::vector<int32_t>& columnOf) {
+  const std::optional<std::vector<int32_t>> points = movedOrbit(table, varsNum);
+  if (!points) return std::nullopt;
+  const size_t size = points->size();
+  // Each position's row and column, named by the first position in it.
+  const auto blocksOf =
+      [&](const std::vector<int32_t>& lineOf) -> std::optional<std::vector<size_t>> {
+    std::vector<size_t> first(size, size), blocks(size);
+    for (size_t i = 0; i < size; ++i) {
+      const int32_t line = lineOf[static_cast<size_t>((*points)[i])];
+      if (line < 0 || static_cast<size_t>(line) >= size) return std::nullopt;
+      if (first[static_cast<size_t>(line)] == size) first[static_cast<size_t>(line)] = i;
+      blocks[i] = first[static_cast<size_t>(line)];
+    }
+    return blocks;
+  };
+  std::optional<std::vector<size_t>> rows = blocksOf(rowOf), columns = blocksOf(columnOf);
+  if (!rows || !columns) return std::nullopt;
+  // The rows are the lines through the least variable that hold the next
+  // least one of its lines, as lineSwapsOfWholeGroup finds them.
+  for (size_t i = 1; i < size; ++i) {
+    if ((*rows)[i] == 0) break;
+    if ((*columns)[i] == 0) {
+      std::swap(rows, columns);
+      break;
+    }
   }
-  for (size_t c = 0; c + 1 < matrix->columnCount(); ++c) {
-    swaps.push_back(lineSwap(*matrix, Line::Column, c));
-  }
-  return swaps;
+  return swapsOf(table, Index(*points, varsNum), *rows, *columns);
 }
 
 }  // namespace symbreak

@@ -37,4 +37,14 @@ bool onlyMatrixLines(const PermutationTable& table, int32_t varsNum);
 std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTable& table,
                                                              int32_t varsNum, double log10Order);
 
+// The same swaps for generators known to generate the group of R! C!
+// permutations of the rows and columns of one matrix: `rowOf[v]` and
+// `columnOf[v]` are the row and the column of variable v, numbered from 0.
+// Nothing when the generators move a variable of no row, or contradict
+// each other's signs.
+std::optional<std::vector<LiteralMap>> lineSwapsOfGrid(const PermutationTable& table,
+                                                       int32_t varsNum,
+                                                       const std::vector<int32_t>& rowOf,
+                                                       const std::vector<int32_t>& columnOf);
+
 }  // namespace symbreak

@@ -1,6 +1,7 @@
 // nauty's sparse mode on a coloured graph; its generators reach the hook of
 // the running call through nauty_input.hpp's HookGuard.
 #include <algorithm>
+#include <utility>
 
 #include "engines/engine_run.hpp"
 #include "engines/nauty_input.hpp"
@@ -14,15 +15,35 @@ void onGenerator(int /*count*/, int* perm, int* /*orbits*/, int /*numorbits*/, i
   (*activeNautyHook)(perm);
 }
 
-// The labelling of the first leaf, taken by the node hook of the call that
-// looks for it; the search stops there.
-thread_local std::vector<int32_t>* firstLeaf = nullptr;
+// The first leaf of the call that looks for it, taken by its node hook,
+// with the lengths of the target cells on the way there; the search stops
+// at the leaf.
+struct FirstPath {
+  FirstLeaf leaf;
+  double mantissa = 1;   // the product of the target cells' lengths so far,
+  int64_t exponent = 0;  // as nauty keeps a group order
+};
+thread_local FirstPath* firstPath = nullptr;
 
-void onNode(graph* /*g*/, int* lab, int* /*ptn*/, int /*level*/, int numcells, int /*tc*/,
-            int /*code*/, int /*m*/, int n) {
-  if (numcells != n || firstLeaf == nullptr || !firstLeaf->empty()) return;
-  firstLeaf->resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) (*firstLeaf)[static_cast<size_t>(lab[i])] = i;
+void onNode(graph* /*g*/, int* lab, int* ptn, int level, int numcells, int tc, int /*code*/,
+            int /*m*/, int n) {
+  if (firstPath == nullptr || !firstPath->leaf.position.empty()) return;
+  if (numcells != n) {
+    // The target cell runs from tc to the first entry that ends a cell of
+    // this level.
+    int end = tc;
+    while (ptn[end] > level) ++end;
+    firstPath->mantissa *= static_cast<double>(end - tc + 1);
+    while (firstPath->mantissa >= 1e10) {
+      firstPath->mantissa /= 1e10;
+      firstPath->exponent += 10;
+    }
+    return;
+  }
+  std::vector<int32_t>& position = firstPath->leaf.position;
+  position.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) position[static_cast<size_t>(lab[i])] = i;
+  firstPath->leaf.bound = groupSizeFromPower(firstPath->mantissa, firstPath->exponent);
   __atomic_store_n(&nauty_kill_request, 1, __ATOMIC_SEQ_CST);
 }
 
@@ -60,19 +81,19 @@ void freeNautyWork() {
 
 }  // namespace
 
-std::optional<std::vector<int32_t>> nautyFirstLeaf(const GraphView& graph) {
+std::optional<FirstLeaf> nautyFirstLeaf(const GraphView& graph) {
   NautyInput input = makeNautyInput(graph);
   optionblk nauty = searchOptions(graph);
   nauty.usernodeproc = onNode;
-  std::vector<int32_t> leaf;
-  firstLeaf = &leaf;
+  FirstPath path;
+  firstPath = &path;
   statsblk stats;
   sparsenauty(&input.graph, input.lab.data(), input.ptn.data(), input.orbits.data(), &nauty, &stats,
               nullptr);
-  firstLeaf = nullptr;
+  firstPath = nullptr;
   freeNautyWork();
-  if (leaf.empty()) return std::nullopt;
-  return leaf;
+  if (path.leaf.position.empty()) return std::nullopt;
+  return std::move(path.leaf);
 }
 
 EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook) {

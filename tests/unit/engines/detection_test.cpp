@@ -283,7 +283,7 @@ TEST(EngineGroupSizeText, PigeonholeOrders) {
     Result<ExactGraph> g = buildExactGraph(f);
     ASSERT_TRUE(g.ok());
     const FormulaSymmetries symmetries(f);
-    for (Engine engine : {Engine::Traces, Engine::Bliss, Engine::Nauty}) {
+    for (Engine engine : {Engine::Traces, Engine::Bliss, Engine::Nauty, Engine::Auto}) {
       SCOPED_TRACE(engineName(engine));
       Result<Detection> d = detectSymmetries(g.value(), engine, {});
       ASSERT_TRUE(d.ok());

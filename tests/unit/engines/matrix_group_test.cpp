@@ -77,21 +77,23 @@ bool isLineSwap(const LiteralMap& m, const Grid& g) {
   return false;
 }
 
+// S_4 x S_5 on a 4 x 5 grid from two products, each moving rows and
+// columns at once: (4-cycle, 5-cycle) and (transposition, transposition).
+// The first one's fifth power is its 4-cycle on the rows alone, and the
+// only normal subgroup of S_4 with a 4-cycle is S_4: every row permutation
+// is in the group by itself, and then every column one. With the cycles
+// the other way, a search from the first variable meets the lines in the
+// order 0, 3, 2, 1 (rows) and 0, 4, 3, 2, 1 (columns).
+const std::vector<int32_t> rowCycle{1, 2, 3, 0}, columnCycle{1, 2, 3, 4, 0};
+const std::vector<int32_t> rowCycleBack{3, 0, 1, 2}, columnCycleBack{4, 0, 1, 2, 3};
+
+PermutationTable whole(const Grid& g, bool back) {
+  return PermutationTable{
+      onGrid(g, back ? rowCycleBack : rowCycle, back ? columnCycleBack : columnCycle),
+      onGrid(g, {1, 0, 2, 3}, {1, 0, 2, 3, 4})};
+}
+
 TEST(LineSwapsOfWholeGroup, ComeBackExactlyForTheWholeGroupOfOneGrid) {
-  // S_4 x S_5 on a 4 x 5 grid from two products, each moving rows and
-  // columns at once: (4-cycle, 5-cycle) and (transposition, transposition).
-  // The first one's fifth power is its 4-cycle on the rows alone, and the
-  // only normal subgroup of S_4 with a 4-cycle is S_4: every row
-  // permutation is in the group by itself, and then every column one.
-  // With the cycles the other way, a search from the first variable meets
-  // the lines in the order 0, 3, 2, 1 (rows) and 0, 4, 3, 2, 1 (columns).
-  const std::vector<int32_t> rowCycle{1, 2, 3, 0}, columnCycle{1, 2, 3, 4, 0};
-  const std::vector<int32_t> rowCycleBack{3, 0, 1, 2}, columnCycleBack{4, 0, 1, 2, 3};
-  const auto whole = [&](const Grid& g, bool back) {
-    return PermutationTable{
-        onGrid(g, back ? rowCycleBack : rowCycle, back ? columnCycleBack : columnCycle),
-        onGrid(g, {1, 0, 2, 3}, {1, 0, 2, 3, 4})};
-  };
   const double order = log10Factorial(4) + log10Factorial(5);
   const struct {
     const char* name;
@@ -129,6 +131,42 @@ TEST(LineSwapsOfWholeGroup, ComeBackExactlyForTheWholeGroupOfOneGrid) {
     ASSERT_EQ(swaps->size(), 7u);
     for (const LiteralMap& m : *swaps) EXPECT_TRUE(isLineSwap(m, g));
   }
+}
+
+// Told the grid, the same swaps as read off the group, in the same order,
+// whichever of the grid's two line systems it is told are the rows.
+TEST(LineSwapsOfGrid, TheSwapsOfTheWholeGroupInTheSameOrder) {
+  std::vector<int32_t> rowOf(21, -1), columnOf(21, -1);
+  for (int32_t v = 1; v <= 20; ++v) {
+    rowOf[static_cast<size_t>(v)] = (v - 1) / 5;
+    columnOf[static_cast<size_t>(v)] = (v - 1) % 5;
+  }
+  const double order = log10Factorial(4) + log10Factorial(5);
+  const auto pairsOf = [](const std::vector<LiteralMap>& maps) {
+    std::vector<std::vector<std::pair<Literal, Literal>>> out;
+    for (const LiteralMap& m : maps) out.push_back(m.pairs);
+    return out;
+  };
+  for (bool signed_ : {false, true}) {
+    for (bool back : {false, true}) {
+      SCOPED_TRACE(std::string(signed_ ? "signed" : "unsigned") + (back ? ", back" : ""));
+      const Grid g = grid(4, 5, signed_);
+      const PermutationTable table = whole(g, back);
+      const std::optional<std::vector<LiteralMap>> read = lineSwapsOfWholeGroup(table, 20, order);
+      ASSERT_TRUE(read.has_value());
+      for (bool transposed : {false, true}) {
+        const std::optional<std::vector<LiteralMap>> told = lineSwapsOfGrid(
+            table, 20, transposed ? columnOf : rowOf, transposed ? rowOf : columnOf);
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(pairsOf(*told), pairsOf(*read));
+      }
+    }
+  }
+  // Generators that contradict each other's signs keep no grid.
+  const Grid g = grid(4, 5, true);
+  PermutationTable table = whole(g, false);
+  table[0] = onGrid(g, rowCycle, columnCycle, 7);
+  EXPECT_FALSE(lineSwapsOfGrid(table, 20, rowOf, columnOf).has_value());
 }
 
 }  // namespace

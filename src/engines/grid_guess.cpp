@@ -1,0 +1,371 @@
+// The grid: for each cell of literals whose negations make another cell,
+// every relation that clauses of one cell (or binary clauses between two)
+// draw among its variables, as classes of equal length; two of them whose
+// classes meet in single variables are its rows and columns. The check of
+// a swap: its images of the clause vertices found by their literals, and
+// every edge at a moved vertex mapped onto an edge, colours kept.
+#include "engines/grid_guess.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
+#include <utility>
+
+#include "base/stamp_set.hpp"
+#include "base/union_find.hpp"
+
+namespace symbreak {
+namespace {
+
+// Relations tried for one cell: more are rare, and each costs a pass.
+constexpr size_t kMaxRelations = 8;
+
+enum class Kind : uint8_t { Literal, Clause, Variable };
+
+// The component's vertices as the exact graph has them.
+class Vertices {
+ public:
+  Vertices(const Component& component, const ExactGraph& graph)
+      : component_(component), graph_(graph) {}
+
+  int32_t count() const { return component_.graph.vertexNum(); }
+  int32_t global(int32_t u) const { return component_.vertices[static_cast<size_t>(u)]; }
+  Kind kind(int32_t u) const {
+    const int32_t g = global(u);
+    if (g < graph_.literalVertexNum()) return Kind::Literal;
+    return g < graph_.literalVertexNum() + graph_.clauseVertexNum ? Kind::Clause : Kind::Variable;
+  }
+  // The local vertex of a vertex of the whole graph; -1 outside the component.
+  int32_t local(int32_t g) const {
+    const auto& all = component_.vertices;
+    const auto at = std::lower_bound(all.begin(), all.end(), g);
+    return at != all.end() && *at == g ? static_cast<int32_t>(at - all.begin()) : -1;
+  }
+  int32_t negation(int32_t literal) const {
+    const int32_t g = global(literal), n = graph_.varsNum;
+    return local(g < n ? g + n : g - n);
+  }
+  int32_t variableVertex(int32_t literal) const {
+    const int32_t g = global(literal), n = graph_.varsNum;
+    return local(graph_.variableVertex((g < n ? g : g - n) + 1));
+  }
+
+ private:
+  const Component& component_;
+  const ExactGraph& graph_;
+};
+
+// Checks a permutation of the component's vertices given on its literal
+// and variable vertices, the clause vertices' images found on the way.
+class Checker {
+ public:
+  Checker(const Vertices& vertices, const GraphView& view)
+      : vertices_(vertices),
+        view_(view),
+        image_(static_cast<size_t>(vertices.count())),
+        marked_(static_cast<size_t>(vertices.count())),
+        looked_(static_cast<size_t>(vertices.count())) {
+    std::iota(image_.begin(), image_.end(), 0);
+  }
+
+  void map(int32_t u, int32_t to) {
+    image_[static_cast<size_t>(u)] = to;
+    moved_.push_back(u);
+  }
+
+  // Whether the vertices mapped so far, with the clause vertices at their
+  // literals, make an automorphism; every vertex is fixed again after.
+  bool automorphism() {
+    const bool ok = clausesMapped() && edgesKept();
+    for (int32_t u : moved_) image_[static_cast<size_t>(u)] = u;
+    moved_.clear();
+    return ok;
+  }
+
+ private:
+  int32_t image(int32_t u) const { return image_[static_cast<size_t>(u)]; }
+
+  void markNeighbours(int32_t u) {
+    marked_.clear();
+    for (int32_t w : view_.neighboursOf(u)) marked_.insert(static_cast<size_t>(w));
+  }
+
+  // A clause vertex goes to the clause vertex of its literals' images: a
+  // neighbour of its first literal's image with those neighbours. Distinct
+  // clauses have distinct literals, so no two go to the same.
+  bool clausesMapped() {
+    looked_.clear();
+    const size_t literals = moved_.size();
+    for (size_t i = 0; i < literals; ++i) {
+      if (vertices_.kind(moved_[i]) != Kind::Literal) continue;
+      for (int32_t c : view_.neighboursOf(moved_[i])) {
+        if (vertices_.kind(c) != Kind::Clause || !looked_.insert(static_cast<size_t>(c))) continue;
+        const auto members = view_.neighboursOf(c);
+        marked_.clear();
+        for (int32_t w : members) marked_.insert(static_cast<size_t>(image(w)));
+        int32_t found = -1;
+        for (int32_t d : view_.neighboursOf(image(members[0]))) {
+          if (vertices_.kind(d) != Kind::Clause || view_.colours[d] != view_.colours[c] ||
+              view_.neighboursOf(d).size() != members.size()) {
+            continue;
+          }
+          const auto there = view_.neighboursOf(d);
+          if (std::all_of(there.begin(), there.end(),
+                          [&](int32_t w) { return marked_.contains(static_cast<size_t>(w)); })) {
+            found = d;
+            break;
+          }
+        }
+        if (found < 0) return false;
+        if (found != c) map(c, found);
+      }
+    }
+    return true;
+  }
+
+  bool edgesKept() {
+    for (int32_t u : moved_) {
+      const int32_t to = image(u);
+      if (view_.colours[to] != view_.colours[u] ||
+          view_.neighboursOf(to).size() != view_.neighboursOf(u).size()) {
+        return false;
+      }
+      markNeighbours(to);
+      for (int32_t w : view_.neighboursOf(u)) {
+        if (!marked_.contains(static_cast<size_t>(image(w)))) return false;
+      }
+    }
+    return true;
+  }
+
+  const Vertices& vertices_;
+  const GraphView& view_;
+  std::vector<int32_t> image_;
+  std::vector<int32_t> moved_;
+  StampSet marked_;
+  StampSet looked_;  // the clause vertices whose image was looked for
+};
+
+// Each position's class under one relation, the classes numbered in the
+// order their first positions come, and how many there are; nothing unless
+// there are at least two, of one length, and not one per position.
+struct Classes {
+  std::vector<int32_t> of;
+  int32_t count = 0;
+};
+
+std::optional<Classes> classesOf(UnionFind<int32_t>& sets, int32_t size) {
+  Classes classes;
+  classes.of.assign(static_cast<size_t>(size), -1);
+  std::vector<int32_t> number(static_cast<size_t>(size), -1), length;
+  for (int32_t i = 0; i < size; ++i) {
+    int32_t& k = number[static_cast<size_t>(sets.find(i))];
+    if (k < 0) {
+      k = classes.count++;
+      length.push_back(0);
+    }
+    classes.of[static_cast<size_t>(i)] = k;
+    ++length[static_cast<size_t>(k)];
+  }
+  if (classes.count < 2 || 2 * classes.count > size ||
+      std::any_of(length.begin(), length.end(), [&](int32_t l) { return l != length[0]; })) {
+    return std::nullopt;
+  }
+  return classes;
+}
+
+// The relations among the variables of cell `members` (their negations at
+// `negations`): positions i, j related when a clause vertex of one colour
+// meets both, or a binary clause joins them within or between the two cells.
+std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view,
+                                 const std::vector<int32_t>& position,
+                                 const std::vector<int32_t>& members,
+                                 const std::vector<int32_t>& negations) {
+  const int32_t size = static_cast<int32_t>(members.size());
+  std::vector<std::pair<int32_t, int32_t>> keys;  // (-1, clause colour) or two literal colours
+  std::vector<UnionFind<int32_t>> sets;
+  std::vector<int32_t> firstMet(static_cast<size_t>(vertices.count()), -1);
+  const auto relation = [&](std::pair<int32_t, int32_t> key) -> UnionFind<int32_t>* {
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    if (at != keys.end()) return &sets[static_cast<size_t>(at - keys.begin())];
+    if (keys.size() == kMaxRelations) return nullptr;
+    keys.push_back(key);
+    return &sets.emplace_back(static_cast<size_t>(size));
+  };
+  for (const std::vector<int32_t>* cell : {&members, &std::as_const(negations)}) {
+    for (int32_t u : *cell) {
+      const int32_t i = position[static_cast<size_t>(u)];
+      for (int32_t w : view.neighboursOf(u)) {
+        const Kind kind = vertices.kind(w);
+        if (kind == Kind::Clause) {
+          UnionFind<int32_t>* joined = relation({-1, view.colours[w]});
+          int32_t& first = firstMet[static_cast<size_t>(w)];
+          if (first < 0) {
+            first = i;
+          } else if (joined != nullptr) {
+            joined->unite(i, first);
+          }
+        } else if (kind == Kind::Literal && position[static_cast<size_t>(w)] >= 0) {
+          const int32_t a = view.colours[u], b = view.colours[w];
+          if (UnionFind<int32_t>* joined = relation({std::min(a, b), std::max(a, b)})) {
+            joined->unite(i, position[static_cast<size_t>(w)]);
+          }
+        }
+      }
+    }
+  }
+  std::vector<Classes> relations;
+  for (UnionFind<int32_t>& s : sets) {
+    std::optional<Classes> classes = classesOf(s, size);
+    if (classes && std::none_of(relations.begin(), relations.end(),
+                                [&](const Classes& c) { return c.of == classes->of; })) {
+      relations.push_back(std::move(*classes));
+    }
+  }
+  return relations;
+}
+
+// The grid of two relations: grid[r * columns + c] is the position in row
+// r and column c; nothing unless each row meets each column once.
+std::optional<std::vector<int32_t>> gridOf(const Classes& rows, const Classes& columns) {
+  const size_t size = rows.of.size();
+  if (static_cast<size_t>(rows.count) * static_cast<size_t>(columns.count) != size) {
+    return std::nullopt;
+  }
+  std::vector<int32_t> grid(size, -1);
+  for (size_t i = 0; i < size; ++i) {
+    int32_t& cell = grid[static_cast<size_t>(rows.of[i]) * static_cast<size_t>(columns.count) +
+                         static_cast<size_t>(columns.of[i])];
+    if (cell >= 0) return std::nullopt;
+    cell = static_cast<int32_t>(i);
+  }
+  return grid;
+}
+
+// R! C!, as a group order.
+GroupSize orderOf(int32_t rows, int32_t columns) {
+  double mantissa = 1;
+  int64_t exponent = 0;
+  for (int32_t k : {rows, columns}) {
+    for (int32_t i = 2; i <= k; ++i) {
+      mantissa *= i;
+      while (mantissa >= 10) {
+        mantissa /= 10;
+        ++exponent;
+      }
+    }
+  }
+  return groupSizeFromPower(mantissa, exponent);
+}
+
+}  // namespace
+
+std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGraph& graph) {
+  const Vertices vertices(component, graph);
+  const GraphView view = component.graph.view();
+  const int32_t count = vertices.count();
+  std::vector<std::vector<int32_t>> byColour(static_cast<size_t>(view.colourNum));
+  for (int32_t u = 0; u < count; ++u) byColour[static_cast<size_t>(view.colours[u])].push_back(u);
+  std::vector<int32_t> position(static_cast<size_t>(count), -1);
+  Checker checker(vertices, view);
+
+  for (int32_t colour = 0; colour < view.colourNum; ++colour) {
+    const std::vector<int32_t>& members = byColour[static_cast<size_t>(colour)];
+    if (members.size() < 4 || vertices.kind(members[0]) != Kind::Literal) continue;
+    // The cell and the cell of its negations, taken once.
+    std::vector<int32_t> negations;
+    for (int32_t u : members) negations.push_back(vertices.negation(u));
+    const int32_t other = negations[0] < 0 ? -1 : view.colours[negations[0]];
+    if (other <= colour || std::any_of(negations.begin(), negations.end(), [&](int32_t v) {
+          return v < 0 || view.colours[v] != other;
+        })) {
+      continue;
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+      position[static_cast<size_t>(members[i])] = static_cast<int32_t>(i);
+      position[static_cast<size_t>(negations[i])] = static_cast<int32_t>(i);
+    }
+    const std::vector<Classes> relations =
+        relationsOf(vertices, view, position, members, negations);
+
+    // The swap of the positions in `lines` pairs, as a checked map.
+    const auto swapOf =
+        [&](const std::vector<std::pair<int32_t, int32_t>>& lines) -> std::optional<LiteralMap> {
+      std::vector<std::pair<int32_t, int32_t>> moved;  // global literal vertices
+      bool whole = true;
+      for (auto [i, j] : lines) {
+        for (const std::vector<int32_t>* cell : {&members, &std::as_const(negations)}) {
+          const int32_t a = (*cell)[static_cast<size_t>(i)], b = (*cell)[static_cast<size_t>(j)];
+          checker.map(a, b);
+          checker.map(b, a);
+          moved.emplace_back(vertices.global(a), vertices.global(b));
+          moved.emplace_back(vertices.global(b), vertices.global(a));
+        }
+        const int32_t va = vertices.variableVertex(members[static_cast<size_t>(i)]);
+        const int32_t vb = vertices.variableVertex(members[static_cast<size_t>(j)]);
+        if (va < 0 || vb < 0) {
+          whole = false;
+        } else {
+          checker.map(va, vb);
+          checker.map(vb, va);
+        }
+      }
+      if (!checker.automorphism() || !whole) return std::nullopt;
+      std::sort(moved.begin(), moved.end());
+      LiteralMap map;
+      for (auto [from, to] : moved) {
+        map.pairs.emplace_back(graph.literalOf(from), graph.literalOf(to));
+      }
+      return map;
+    };
+
+    for (size_t a = 0; a < relations.size(); ++a) {
+      for (size_t b = a + 1; b < relations.size(); ++b) {
+        const std::optional<std::vector<int32_t>> grid = gridOf(relations[a], relations[b]);
+        if (!grid) continue;
+        const int32_t rows = relations[a].count, columns = relations[b].count;
+        const auto at = [&](int32_t r, int32_t c) {
+          return (*grid)[static_cast<size_t>(r) * static_cast<size_t>(columns) +
+                         static_cast<size_t>(c)];
+        };
+        std::vector<LiteralMap> swaps;
+        std::vector<std::pair<int32_t, int32_t>> lines;
+        bool all = true;
+        for (int32_t r = 0; all && r + 1 < rows; ++r) {
+          lines.clear();
+          for (int32_t c = 0; c < columns; ++c) lines.emplace_back(at(r, c), at(r + 1, c));
+          std::optional<LiteralMap> swap = swapOf(lines);
+          all = swap.has_value();
+          if (all) swaps.push_back(std::move(*swap));
+        }
+        for (int32_t c = 0; all && c + 1 < columns; ++c) {
+          lines.clear();
+          for (int32_t r = 0; r < rows; ++r) lines.emplace_back(at(r, c), at(r, c + 1));
+          std::optional<LiteralMap> swap = swapOf(lines);
+          all = swap.has_value();
+          if (all) swaps.push_back(std::move(*swap));
+        }
+        if (!all) continue;
+        GridSwaps found{std::move(swaps), orderOf(rows, columns), {}, {}};
+        found.rowOf.assign(static_cast<size_t>(graph.varsNum) + 1, -1);
+        found.columnOf.assign(static_cast<size_t>(graph.varsNum) + 1, -1);
+        for (size_t i = 0; i < members.size(); ++i) {
+          const size_t var =
+              static_cast<size_t>(std::abs(graph.literalOf(vertices.global(members[i]))));
+          found.rowOf[var] = relations[a].of[i];
+          found.columnOf[var] = relations[b].of[i];
+        }
+        return found;
+      }
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+      position[static_cast<size_t>(members[i])] = -1;
+      position[static_cast<size_t>(negations[i])] = -1;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace symbreak
