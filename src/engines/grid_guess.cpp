@@ -179,14 +179,16 @@ std::optional<Classes> classesOf(UnionFind<int32_t>& sets, int32_t size) {
 // The relations among the variables of cell `members` (their negations at
 // `negations`): positions i, j related when a clause vertex of one colour
 // meets both, or a binary clause joins them within or between the two cells.
+// `firstMet`: -1 for every vertex, as it is left.
 std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view,
                                  const std::vector<int32_t>& position,
                                  const std::vector<int32_t>& members,
-                                 const std::vector<int32_t>& negations) {
+                                 const std::vector<int32_t>& negations,
+                                 std::vector<int32_t>& firstMet) {
   const int32_t size = static_cast<int32_t>(members.size());
   std::vector<std::pair<int32_t, int32_t>> keys;  // (-1, clause colour) or two literal colours
   std::vector<UnionFind<int32_t>> sets;
-  std::vector<int32_t> firstMet(static_cast<size_t>(vertices.count()), -1);
+  std::vector<int32_t> met;  // the clause vertices whose firstMet is set
   const auto relation = [&](std::pair<int32_t, int32_t> key) -> UnionFind<int32_t>* {
     const auto at = std::find(keys.begin(), keys.end(), key);
     if (at != keys.end()) return &sets[static_cast<size_t>(at - keys.begin())];
@@ -204,6 +206,7 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
           int32_t& first = firstMet[static_cast<size_t>(w)];
           if (first < 0) {
             first = i;
+            met.push_back(w);
           } else if (joined != nullptr) {
             joined->unite(i, first);
           }
@@ -216,6 +219,7 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
       }
     }
   }
+  for (int32_t w : met) firstMet[static_cast<size_t>(w)] = -1;
   std::vector<Classes> relations;
   for (UnionFind<int32_t>& s : sets) {
     std::optional<Classes> classes = classesOf(s, size);
@@ -269,6 +273,7 @@ std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGr
   std::vector<std::vector<int32_t>> byColour(static_cast<size_t>(view.colourNum));
   for (int32_t u = 0; u < count; ++u) byColour[static_cast<size_t>(view.colours[u])].push_back(u);
   std::vector<int32_t> position(static_cast<size_t>(count), -1);
+  std::vector<int32_t> firstMet(static_cast<size_t>(count), -1);
   Checker checker(vertices, view);
 
   for (int32_t colour = 0; colour < view.colourNum; ++colour) {
@@ -288,7 +293,7 @@ std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGr
       position[static_cast<size_t>(negations[i])] = static_cast<int32_t>(i);
     }
     const std::vector<Classes> relations =
-        relationsOf(vertices, view, position, members, negations);
+        relationsOf(vertices, view, position, members, negations, firstMet);
 
     // The swap of the positions in `lines` pairs, as a checked map.
     const auto swapOf =
