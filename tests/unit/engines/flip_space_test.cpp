@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engines/engine.hpp"
-#include "partition/refinement.hpp"
 #include "families/tseitin.hpp"
+#include "partition/refinement.hpp"
 #include "support/symmetry_check.hpp"
 #include "support/test_formulas.hpp"
 

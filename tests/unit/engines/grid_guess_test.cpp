@@ -19,18 +19,13 @@
 #include "families/renumber.hpp"
 #include "families/rng.hpp"
 #include "partition/refinement.hpp"
+#include "support/family_formula.hpp"
 #include "support/symmetry_check.hpp"
 
 namespace symbreak {
 namespace {
 
-Formula formulaOf(const families::CnfFormula& cnf) {
-  Formula f;
-  f.name = "generated";
-  f.varsNum = cnf.vars;
-  for (const families::Clause& c : cnf.clauses) f.clauses.addClause(c);
-  return f;
-}
+using testing_support::formulaOf;
 
 families::CnfFormula renamed(const families::CnfFormula& cnf, uint64_t seed) {
   const std::vector<int32_t> image = families::randomRenaming(cnf.vars, seed);

@@ -18,6 +18,7 @@
 #include "families/rng.hpp"
 #include "families/symmetric.hpp"
 #include "families/tseitin.hpp"
+#include "support/family_formula.hpp"
 #include "support/symmetry_check.hpp"
 #include "support/test_formulas.hpp"
 
@@ -25,16 +26,9 @@ namespace symbreak {
 namespace {
 
 using families::CnfFormula;
+using testing_support::formulaOf;
 using testing_support::FormulaSymmetries;
 using testing_support::generatedOrder;
-
-Formula formulaOf(const CnfFormula& cnf) {
-  Formula f;
-  f.name = "generated";
-  f.varsNum = cnf.vars;
-  for (const families::Clause& c : cnf.clauses) f.clauses.addClause(c);
-  return f;
-}
 
 // `copies` renamed copies of `base`, plus `restVars` further variables in
 // random 3-clauses; each of `links` random clauses of two rest literals and

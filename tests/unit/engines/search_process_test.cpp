@@ -18,6 +18,7 @@
 
 #include "engines/engine.hpp"
 #include "families/tseitin.hpp"
+#include "support/family_formula.hpp"
 #include "support/symmetry_check.hpp"
 
 namespace symbreak {
@@ -150,20 +151,12 @@ TEST(SearchChildStream, ManyGeneratorsArriveInOrder) {
   EXPECT_TRUE(outcome->complete);
 }
 
-Formula formulaOf(const families::CnfFormula& cnf) {
-  Formula f;
-  f.name = "tseitin";
-  f.varsNum = cnf.vars;
-  for (const families::Clause& c : cnf.clauses) f.clauses.addClause(c);
-  return f;
-}
-
 // Parity on a random 3-regular graph of 1000 vertices, searched without the
 // flip step (which finds its whole group without a search): one component
 // whose search takes every engine far longer than the limit here (bliss
 // about 4 s). The limit cuts it, whatever the engine; what arrived is sound.
 TEST(EngineTimeLimit, CutsEveryLinkedEngineWithGenuineGenerators) {
-  const Formula f = formulaOf(*families::tseitin(1000, 3, false));
+  const Formula f = testing_support::formulaOf(*families::tseitin(1000, 3, false), "tseitin");
   Result<ExactGraph> graph = buildExactGraph(f);
   ASSERT_TRUE(graph.ok());
   const FormulaSymmetries symmetries(f);
