@@ -1,6 +1,7 @@
 // The grid: for each cell of literals whose negations make another cell,
 // every relation that clauses of one cell (or binary clauses between two)
-// draw among its variables, as classes of equal length; two of them whose
+// draw among its variables, as classes of equal length (binary clauses also
+// across the classes of another relation alone); two of them whose
 // classes meet in single variables are its rows and columns. The check of
 // a swap: its images of the clause vertices found by their literals, and
 // every edge at a moved vertex mapped onto an edge, colours kept.
@@ -189,12 +190,16 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
   std::vector<std::pair<int32_t, int32_t>> keys;  // (-1, clause colour) or two literal colours
   std::vector<UnionFind<int32_t>> sets;
   std::vector<int32_t> met;  // the clause vertices whose firstMet is set
-  const auto relation = [&](std::pair<int32_t, int32_t> key) -> UnionFind<int32_t>* {
+  // The binary clauses of each relation, as pairs of positions.
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> pairs;
+  const auto relation = [&](std::pair<int32_t, int32_t> key) -> size_t {
     const auto at = std::find(keys.begin(), keys.end(), key);
-    if (at != keys.end()) return &sets[static_cast<size_t>(at - keys.begin())];
-    if (keys.size() == kMaxRelations) return nullptr;
+    if (at != keys.end()) return static_cast<size_t>(at - keys.begin());
+    if (keys.size() == kMaxRelations) return kMaxRelations;
     keys.push_back(key);
-    return &sets.emplace_back(static_cast<size_t>(size));
+    sets.emplace_back(static_cast<size_t>(size));
+    pairs.emplace_back();
+    return keys.size() - 1;
   };
   for (const std::vector<int32_t>* cell : {&members, &std::as_const(negations)}) {
     for (int32_t u : *cell) {
@@ -202,18 +207,19 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
       for (int32_t w : view.neighboursOf(u)) {
         const Kind kind = vertices.kind(w);
         if (kind == Kind::Clause) {
-          UnionFind<int32_t>* joined = relation({-1, view.colours[w]});
+          const size_t r = relation({-1, view.colours[w]});
           int32_t& first = firstMet[static_cast<size_t>(w)];
           if (first < 0) {
             first = i;
             met.push_back(w);
-          } else if (joined != nullptr) {
-            joined->unite(i, first);
+          } else if (r < kMaxRelations) {
+            sets[r].unite(i, first);
           }
-        } else if (kind == Kind::Literal && position[static_cast<size_t>(w)] >= 0) {
+        } else if (kind == Kind::Literal && position[static_cast<size_t>(w)] > i) {
           const int32_t a = view.colours[u], b = view.colours[w];
-          if (UnionFind<int32_t>* joined = relation({std::min(a, b), std::max(a, b)})) {
-            joined->unite(i, position[static_cast<size_t>(w)]);
+          if (const size_t r = relation({std::min(a, b), std::max(a, b)}); r < kMaxRelations) {
+            sets[r].unite(i, position[static_cast<size_t>(w)]);
+            pairs[r].emplace_back(i, position[static_cast<size_t>(w)]);
           }
         }
       }
@@ -221,11 +227,28 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
   }
   for (int32_t w : met) firstMet[static_cast<size_t>(w)] = -1;
   std::vector<Classes> relations;
-  for (UnionFind<int32_t>& s : sets) {
+  const auto keep = [&](UnionFind<int32_t>& s) {
     std::optional<Classes> classes = classesOf(s, size);
     if (classes && std::none_of(relations.begin(), relations.end(),
                                 [&](const Classes& c) { return c.of == classes->of; })) {
       relations.push_back(std::move(*classes));
+    }
+  };
+  for (UnionFind<int32_t>& s : sets) keep(s);
+  // Binary clauses within the classes of another relation as well as
+  // across them (exactly one colour per vertex, and at most one vertex per
+  // colour: both between negated literals of one cell) draw the columns
+  // through the binary clauses across the rows alone.
+  const size_t found = relations.size();
+  for (size_t k = 0; k < found; ++k) {
+    for (const std::vector<std::pair<int32_t, int32_t>>& binary : pairs) {
+      if (binary.empty()) continue;
+      UnionFind<int32_t> across(static_cast<size_t>(size));
+      const std::vector<int32_t>& of = relations[k].of;
+      for (auto [i, j] : binary) {
+        if (of[static_cast<size_t>(i)] != of[static_cast<size_t>(j)]) across.unite(i, j);
+      }
+      keep(across);
     }
   }
   return relations;

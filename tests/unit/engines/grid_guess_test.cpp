@@ -1,10 +1,9 @@
-// The grid read off the clauses: on pigeonhole formulas, tidy or renamed
-// with signs flipped, the swaps of neighbouring pigeons and holes come back,
-// each a symmetry, generating the whole R! C! group; where the clauses draw
-// a grid whose swaps are no symmetry, or draw none, nothing comes back. The
-// automatic engine, which takes such swaps for the whole group when the
-// first path of nauty's search bounds its order, finds bliss's group on
-// each.
+// The grid read off the clauses: on pigeonhole and complete-graph colouring
+// formulas, tidy or renamed with signs flipped, the swaps of neighbouring pigeons and holes come
+// back, each a symmetry, generating the whole R! C! group; where the clauses draw a grid whose
+// swaps are no symmetry, or draw none, nothing comes back. The automatic engine, which takes such
+// swaps for the whole group when the first path of nauty's search bounds its order, finds bliss's
+// group on each.
 #include "engines/grid_guess.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "engines/engine.hpp"
+#include "families/clique_colouring.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/renumber.hpp"
 #include "families/rng.hpp"
@@ -79,6 +79,12 @@ TEST(GridLineSwaps, ThePigeonsAndHolesOrNothing) {
       {"pigeonhole 5 in 4, renamed, signs flipped", renamed(families::pigeonhole(5, 4), 3), 5, 4},
       {"pigeonhole 4 in 6, renamed, signs flipped", renamed(families::pigeonhole(4, 6), 8), 4, 6},
       {"pigeonhole 4 in 4", families::pigeonhole(4, 4), 4, 4},
+      // Exactly one colour per vertex: the binary clauses within rows and
+      // across them are between the same two cells, the columns those
+      // across the rows alone.
+      {"K_6 in 5 colours", families::cliqueColouring(6, 5), 6, 5},
+      {"K_6 in 5 colours, renamed, signs flipped", renamed(families::cliqueColouring(6, 5), 4), 6,
+       5},
       {"a grid whose line swaps are no symmetry", gridWithDiagonals(4), 0, 0},
       {"random 3-SAT", random3Sat(40, 170, 5), 0, 0},
   };
