@@ -179,8 +179,9 @@ std::optional<Classes> classesOf(UnionFind<int32_t>& sets, int32_t size) {
 
 // The relations among the variables of cell `members` (their negations at
 // `negations`): positions i, j related when a clause vertex of one colour
-// meets both, or a binary clause joins them within or between the two cells.
-// `firstMet`: -1 for every vertex, as it is left.
+// meets both, or a binary clause joins them within or between the two cells;
+// then the binary clauses of each such relation that join different classes
+// of another. `firstMet`: -1 for every vertex, as it is left.
 std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view,
                                  const std::vector<int32_t>& position,
                                  const std::vector<int32_t>& members,
