@@ -16,6 +16,7 @@
 
 #include "base/stamp_set.hpp"
 #include "base/union_find.hpp"
+#include "engines/group_order.hpp"
 
 namespace symbreak {
 namespace {
@@ -274,18 +275,11 @@ std::optional<std::vector<int32_t>> gridOf(const Classes& rows, const Classes& c
 
 // R! C!, as a group order.
 GroupSize orderOf(int32_t rows, int32_t columns) {
-  double mantissa = 1;
-  int64_t exponent = 0;
+  GroupOrder order;
   for (int32_t k : {rows, columns}) {
-    for (int32_t i = 2; i <= k; ++i) {
-      mantissa *= i;
-      while (mantissa >= 10) {
-        mantissa /= 10;
-        ++exponent;
-      }
-    }
+    for (int32_t i = 2; i <= k; ++i) order.multiply(static_cast<uint64_t>(i));
   }
-  return groupSizeFromPower(mantissa, exponent);
+  return order.size();
 }
 
 }  // namespace

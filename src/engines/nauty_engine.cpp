@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engines/engine_run.hpp"
+#include "engines/group_order.hpp"
 #include "engines/nauty_input.hpp"
 #include "schreier.h"
 
@@ -20,8 +21,7 @@ void onGenerator(int /*count*/, int* perm, int* /*orbits*/, int /*numorbits*/, i
 // at the leaf.
 struct FirstPath {
   FirstLeaf leaf;
-  double mantissa = 1;   // the product of the target cells' lengths so far,
-  int64_t exponent = 0;  // as nauty keeps a group order
+  GroupOrder bound;  // the product of the target cells' lengths so far
 };
 thread_local FirstPath* firstPath = nullptr;
 
@@ -33,17 +33,13 @@ void onNode(graph* /*g*/, int* lab, int* ptn, int level, int numcells, int tc, i
     // this level.
     int end = tc;
     while (ptn[end] > level) ++end;
-    firstPath->mantissa *= static_cast<double>(end - tc + 1);
-    while (firstPath->mantissa >= 1e10) {
-      firstPath->mantissa /= 1e10;
-      firstPath->exponent += 10;
-    }
+    firstPath->bound.multiply(static_cast<uint64_t>(end - tc + 1));
     return;
   }
   std::vector<int32_t>& position = firstPath->leaf.position;
   position.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) position[static_cast<size_t>(lab[i])] = i;
-  firstPath->leaf.bound = groupSizeFromPower(firstPath->mantissa, firstPath->exponent);
+  firstPath->leaf.bound = firstPath->bound.size();
   __atomic_store_n(&nauty_kill_request, 1, __ATOMIC_SEQ_CST);
 }
 
