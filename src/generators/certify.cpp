@@ -14,7 +14,6 @@
 #include "base/mix.hpp"
 #include "base/parallel.hpp"
 #include "base/sorted_set.hpp"
-#include "base/stamp_set.hpp"
 
 namespace symbreak {
 namespace {
@@ -89,37 +88,35 @@ class Scope {
 };
 
 // The distinct sets among the clauses met so far while the index is built:
-// each one's formula clause, hash and size, and open addressing over them
-// (slot -> distinct set + 1).
+// each one's formula clause, set and hash, and open addressing over them
+// by hash (slot -> distinct set + 1).
 struct DistinctSets {
   std::vector<uint32_t> clause;
+  std::vector<uint64_t> start{0};
+  std::vector<Literal> lits;
   std::vector<uint64_t> hash;
-  std::vector<uint32_t> size;
   std::vector<uint32_t> slots;
   uint64_t mask = 0;
 
   explicit DistinctSets(size_t capacity) : slots(capacity, 0), mask(capacity - 1) {}
 
-  // The distinct set with hash h and `count` literals that equals set()
-  // (normalised), or -1. set() is called only once a set agrees in hash and
-  // size, so a caller may make it then; `b` is scratch.
-  template <class Set>
-  int64_t find(const ClauseList& clauses, uint64_t h, size_t count, Set&& set,
-               std::vector<Literal>& b) const {
+  // Whether a set equal to `set` (normalised), of hash h, is among them.
+  bool contains(uint64_t h, std::span<const Literal> set) const {
     for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
       const uint32_t d = slots[s] - 1;
-      if (hash[d] != h || size[d] != count) continue;
-      b.assign(clauses[clause[d]].begin(), clauses[clause[d]].end());
-      makeSortedSet(b);
-      if (b == set()) return d;
+      if (hash[d] == h && std::equal(set.begin(), set.end(), lits.begin() + start[d],
+                                     lits.begin() + start[d + 1])) {
+        return true;
+      }
     }
-    return -1;
+    return false;
   }
-  void add(uint32_t formulaClause, uint64_t h, uint32_t count) {
+  void add(uint32_t formulaClause, uint64_t h, std::span<const Literal> set) {
     const auto d = static_cast<uint32_t>(clause.size());
     clause.push_back(formulaClause);
+    lits.insert(lits.end(), set.begin(), set.end());
+    start.push_back(lits.size());
     hash.push_back(h);
-    size.push_back(count);
     uint64_t s = h & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = d + 1;
@@ -130,8 +127,21 @@ struct DistinctSets {
 
 struct Certifier::Index {
   Scope scope;  // the variables moved by some generator
-  // The distinct clauses (as sets) touching the scope: the formula's clause.
+  // The distinct clauses (as sets) touching the scope: the formula's clause,
+  // and the set itself (setLits[sets[d].start .. sets[d].end)) with its
+  // hash. A certification meets these in the order of the occurrences, all
+  // over the index, so what it reads of one is in one place: its hash and
+  // where its set is, then the set, which is sorted already.
+  struct Set {
+    uint64_t hash;
+    uint32_t start, end;
+  };
   std::vector<uint32_t> clause;
+  std::vector<Set> sets;
+  std::vector<Literal> setLits;
+  std::span<const Literal> setOf(uint32_t d) const {
+    return {setLits.data() + sets[d].start, setLits.data() + sets[d].end};
+  }
   // Distinct clauses by literal: occ[occStart[slotOf(l)] .. occStart[slotOf(l)+1]).
   std::vector<uint64_t> occStart;
   std::vector<uint32_t> occ;
@@ -156,12 +166,17 @@ struct Certifier::Known {
 };
 
 struct Certifier::Scratch {
-  StampSet seen;                     // by distinct clause: met in this round
-  std::vector<uint32_t> group;       // by distinct clause: its group in that round
+  // By distinct clause: the round it was last met in (high half) and its
+  // group in that round (low half); one load answers both.
+  std::vector<uint64_t> met;
+  uint32_t round = 0;
   std::vector<uint32_t> touched;     // by group: the distinct clause
   std::vector<uint64_t> groupStart;  // by group, and the end after the last
   std::vector<uint64_t> fill;
   std::vector<Literal> movedLits;
+  // By occurrence met: its group and its literal, in the order met.
+  std::vector<uint32_t> occGroup;
+  std::vector<Literal> occLit;
   std::vector<Literal> a;  // a clause or its image, as a set
   // The open clauses of the generator at hand (those it does not map onto
   // themselves): each one's distinct clause, its set
@@ -177,7 +192,15 @@ struct Certifier::Scratch {
   std::vector<Literal> imageOfSlot;
 
   explicit Scratch(const Index& ix)
-      : seen(ix.clause.size()), group(ix.clause.size()), imageOfSlot(2 * ix.scope.size(), 0) {}
+      : met(ix.clause.size(), 0), imageOfSlot(2 * ix.scope.size(), 0) {}
+
+  // Starts a round: no distinct clause is met in it yet.
+  void nextRound() {
+    if (++round == 0) {
+      std::fill(met.begin(), met.end(), 0);
+      round = 1;
+    }
+  }
 };
 
 Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers)
@@ -186,7 +209,6 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       index_(std::make_unique<Index>()),
       known_(std::make_unique<Known>()) {
   Index& ix = *index_;
-  std::vector<Literal> a, b;
   // Sized by the variables the generators move, not by the problem line's
   // count.
   std::vector<int32_t> moved;
@@ -214,10 +236,11 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   // the scope, each with its set's hash and size and the slots of its
   // literals in the scope; then one of each set is kept, in clause order.
   struct Touching {
-    std::vector<uint32_t> clause, size;
+    std::vector<uint32_t> clause;
     std::vector<uint64_t> hash;
-    std::vector<uint64_t> slotStart{0};
+    std::vector<uint64_t> slotStart{0}, litStart{0};
     std::vector<uint32_t> slots;
+    std::vector<Literal> lits;  // the sets, one after the other
   };
   const int parts = workersFor(clauses.size(), workers, size_t{1} << 15);
   std::vector<Touching> found(static_cast<size_t>(parts));
@@ -229,13 +252,14 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       set.assign(clauses[c].begin(), clauses[c].end());
       makeSortedSet(set);
       t.clause.push_back(static_cast<uint32_t>(c));
-      t.size.push_back(static_cast<uint32_t>(set.size()));
       t.hash.push_back(hashOf(set));
       for (Literal lit : set) {
         if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0)
           t.slots.push_back(static_cast<uint32_t>(slot));
       }
       t.slotStart.push_back(t.slots.size());
+      t.lits.insert(t.lits.end(), set.begin(), set.end());
+      t.litStart.push_back(t.lits.size());
     }
   });
   size_t touching = 0;
@@ -248,18 +272,10 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   for (uint32_t w = 0; w < found.size(); ++w) {
     const Touching& t = found[w];
     for (uint32_t i = 0; i < t.clause.size(); ++i) {
-      // The same set again? The set is made again only for a comparison.
-      bool made = false;
-      const auto set = [&]() -> const std::vector<Literal>& {
-        if (!made) {
-          a.assign(clauses[t.clause[i]].begin(), clauses[t.clause[i]].end());
-          makeSortedSet(a);
-          made = true;
-        }
-        return a;
-      };
-      if (distinct.find(clauses, t.hash[i], t.size[i], set, b) >= 0) continue;
-      distinct.add(t.clause[i], t.hash[i], t.size[i]);
+      const std::span<const Literal> set(t.lits.data() + t.litStart[i],
+                                         t.lits.data() + t.litStart[i + 1]);
+      if (distinct.contains(t.hash[i], set)) continue;
+      distinct.add(t.clause[i], t.hash[i], set);
       kept.emplace_back(w, i);
       for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
     }
@@ -273,6 +289,12 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ix.occ[fill[t.slots[k]]++] = d;
   }
   ix.clause = std::move(distinct.clause);
+  ix.sets.resize(ix.clause.size());
+  for (size_t d = 0; d < ix.sets.size(); ++d) {
+    ix.sets[d] = {distinct.hash[d], static_cast<uint32_t>(distinct.start[d]),
+                  static_cast<uint32_t>(distinct.start[d + 1])};
+  }
+  ix.setLits = std::move(distinct.lits);
   scratch_ = std::make_unique<Scratch>(ix);
 }
 
@@ -429,39 +451,43 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
   // the common case). Otherwise its image is looked up by hash and
   // compared in full.
   const ClauseList& clauses = formula_.clauses;
-  work.seen.clear();
+  work.nextRound();
   work.touched.clear();
   work.groupStart.assign(1, 0);
-  // Twice over the occurrences of the moved literals: counting by clause,
-  // then filling each clause's group.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (auto [from, to] : pairs) {
-      if (from < 0) continue;  // each moved variable once, by its positive literal
-      if (index.scope.idOf(from) < 0 || index.occStart.empty()) {
-        return refuse("moves a variable it was not indexed for");
-      }
-      for (Literal lit : {from, -from}) {
-        const auto s = static_cast<size_t>(index.scope.slotOf(lit));
-        for (uint64_t k = index.occStart[s]; k < index.occStart[s + 1]; ++k) {
-          const uint32_t d = index.occ[k];
-          if (pass == 1) {
-            work.movedLits[work.fill[work.group[d]]++] = lit;
-          } else if (work.seen.insert(d)) {
-            work.group[d] = static_cast<uint32_t>(work.touched.size());
-            work.touched.push_back(d);
-            work.groupStart.push_back(1);
-          } else {
-            ++work.groupStart[work.group[d] + 1];
-          }
+  work.occGroup.clear();
+  work.occLit.clear();
+  // Once over the occurrences of the moved literals, numbering the clauses
+  // met in groups and counting each one's moved literals; then the
+  // literals are sorted into their groups from what that pass kept.
+  for (auto [from, to] : pairs) {
+    if (from < 0) continue;  // each moved variable once, by its positive literal
+    if (index.scope.idOf(from) < 0 || index.occStart.empty()) {
+      return refuse("moves a variable it was not indexed for");
+    }
+    for (Literal lit : {from, -from}) {
+      const auto s = static_cast<size_t>(index.scope.slotOf(lit));
+      for (uint64_t k = index.occStart[s]; k < index.occStart[s + 1]; ++k) {
+        const uint32_t d = index.occ[k];
+        uint32_t g;
+        if (work.met[d] >> 32 == work.round) {
+          g = static_cast<uint32_t>(work.met[d]);
+          ++work.groupStart[g + 1];
+        } else {
+          g = static_cast<uint32_t>(work.touched.size());
+          work.met[d] = uint64_t{work.round} << 32 | g;
+          work.touched.push_back(d);
+          work.groupStart.push_back(1);
         }
+        work.occGroup.push_back(g);
+        work.occLit.push_back(lit);
       }
     }
-    if (pass == 0) {
-      for (size_t g = 1; g < work.groupStart.size(); ++g)
-        work.groupStart[g] += work.groupStart[g - 1];
-      work.movedLits.resize(work.groupStart.back());
-      work.fill.assign(work.groupStart.begin(), work.groupStart.end());
-    }
+  }
+  for (size_t g = 1; g < work.groupStart.size(); ++g) work.groupStart[g] += work.groupStart[g - 1];
+  work.movedLits.resize(work.groupStart.back());
+  work.fill.assign(work.groupStart.begin(), work.groupStart.end() - 1);
+  for (size_t k = 0; k < work.occGroup.size(); ++k) {
+    work.movedLits[work.fill[work.occGroup[k]]++] = work.occLit[k];
   }
   // A clause the generator does not map onto itself (an open one) must be
   // mapped onto another open clause: its image holds the image of a moved
@@ -489,13 +515,12 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
     }
     if (onto) continue;
     const uint32_t d = work.touched[g];
-    const auto original = clauses[index.clause[d]];
-    work.a.assign(original.begin(), original.end());
-    makeSortedSet(work.a);
-    const uint64_t h = hashOf(work.a);
+    const Index::Set& set = index.sets[d];
     work.open.push_back(d);
-    work.openLits.insert(work.openLits.end(), work.a.begin(), work.a.end());
+    // A few literals each: copied one by one, not by a call to memmove.
+    for (uint32_t k = set.start; k < set.end; ++k) work.openLits.push_back(index.setLits[k]);
     work.openStart.push_back(work.openLits.size());
+    const uint64_t h = set.hash;
     work.openHash.push_back(h);
     work.imageHash.push_back(h + shift);
   }
