@@ -87,14 +87,20 @@ class Scope {
   Bitset in_;  // with the table: the variables in it
 };
 
+// A clause as a set: its hash and where its literals are, sorted
+// (lits[start .. end) of the array it is kept in).
+struct IndexedSet {
+  uint64_t hash;
+  uint32_t start, end;
+};
+
 // The distinct sets among the clauses met so far while the index is built:
-// each one's formula clause, set and hash, and open addressing over them
-// by hash (slot -> distinct set + 1).
+// each one's formula clause and set, and open addressing over them by hash
+// (slot -> distinct set + 1).
 struct DistinctSets {
   std::vector<uint32_t> clause;
-  std::vector<uint64_t> start{0};
+  std::vector<IndexedSet> sets;
   std::vector<Literal> lits;
-  std::vector<uint64_t> hash;
   std::vector<uint32_t> slots;
   uint64_t mask = 0;
 
@@ -103,9 +109,9 @@ struct DistinctSets {
   // Whether a set equal to `set` (normalised), of hash h, is among them.
   bool contains(uint64_t h, std::span<const Literal> set) const {
     for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
-      const uint32_t d = slots[s] - 1;
-      if (hash[d] == h && std::equal(set.begin(), set.end(), lits.begin() + start[d],
-                                     lits.begin() + start[d + 1])) {
+      const IndexedSet& d = sets[slots[s] - 1];
+      if (d.hash == h &&
+          std::equal(set.begin(), set.end(), lits.begin() + d.start, lits.begin() + d.end)) {
         return true;
       }
     }
@@ -114,9 +120,9 @@ struct DistinctSets {
   void add(uint32_t formulaClause, uint64_t h, std::span<const Literal> set) {
     const auto d = static_cast<uint32_t>(clause.size());
     clause.push_back(formulaClause);
+    const auto start = static_cast<uint32_t>(lits.size());
     lits.insert(lits.end(), set.begin(), set.end());
-    start.push_back(lits.size());
-    hash.push_back(h);
+    sets.push_back({h, start, static_cast<uint32_t>(lits.size())});
     uint64_t s = h & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = d + 1;
@@ -132,12 +138,8 @@ struct Certifier::Index {
   // hash. A certification meets these in the order of the occurrences, all
   // over the index, so what it reads of one is in one place: its hash and
   // where its set is, then the set, which is sorted already.
-  struct Set {
-    uint64_t hash;
-    uint32_t start, end;
-  };
   std::vector<uint32_t> clause;
-  std::vector<Set> sets;
+  std::vector<IndexedSet> sets;
   std::vector<Literal> setLits;
   std::span<const Literal> setOf(uint32_t d) const {
     return {setLits.data() + sets[d].start, setLits.data() + sets[d].end};
@@ -270,7 +272,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   ix.occStart.assign(2 * ix.scope.size() + 1, 0);
   std::vector<std::pair<uint32_t, uint32_t>> kept;  // (part, index in it) of each distinct set
   for (uint32_t w = 0; w < found.size(); ++w) {
-    const Touching& t = found[w];
+    Touching& t = found[w];
     for (uint32_t i = 0; i < t.clause.size(); ++i) {
       const std::span<const Literal> set(t.lits.data() + t.litStart[i],
                                          t.lits.data() + t.litStart[i + 1]);
@@ -279,6 +281,9 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       kept.emplace_back(w, i);
       for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
     }
+    // The distinct ones are copied: the part's sets are not needed again.
+    t.lits = {};
+    t.litStart = {};
   }
   for (size_t s = 1; s < ix.occStart.size(); ++s) ix.occStart[s] += ix.occStart[s - 1];
   ix.occ.resize(ix.occStart.back());
@@ -289,11 +294,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ix.occ[fill[t.slots[k]]++] = d;
   }
   ix.clause = std::move(distinct.clause);
-  ix.sets.resize(ix.clause.size());
-  for (size_t d = 0; d < ix.sets.size(); ++d) {
-    ix.sets[d] = {distinct.hash[d], static_cast<uint32_t>(distinct.start[d]),
-                  static_cast<uint32_t>(distinct.start[d + 1])};
-  }
+  ix.sets = std::move(distinct.sets);
   ix.setLits = std::move(distinct.lits);
   scratch_ = std::make_unique<Scratch>(ix);
 }
@@ -515,7 +516,7 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
     }
     if (onto) continue;
     const uint32_t d = work.touched[g];
-    const Index::Set& set = index.sets[d];
+    const IndexedSet& set = index.sets[d];
     work.open.push_back(d);
     // A few literals each: copied one by one, not by a call to memmove.
     for (uint32_t k = set.start; k < set.end; ++k) work.openLits.push_back(index.setLits[k]);
