@@ -77,6 +77,8 @@ class Chain {
     }
     for (size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
     given_.resize(start_.back());
+    end_.assign(start_.begin() + 1, start_.end());
+    made_.resize(static_cast<size_t>(largest) + 1);
     std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
     PermutationTable& gens = out_.witnesses.generators;
     for (Permutation& p : generators) {
@@ -245,21 +247,30 @@ class Chain {
   }
 
   // The alive generators that move var (those fixing 1..j-1), each with
-  // the image of +var under it.
+  // the image of +var under it. The levels come in ascending j, so a
+  // generator that moves a variable before j is dead for good: its moves
+  // leave the lists as they are met, and the lists keep their order.
   template <class Visit>
-  void movers(int32_t var, int32_t j, Visit visit) const {
+  void movers(int32_t var, int32_t j, Visit visit) {
     const size_t v = static_cast<size_t>(var);
-    if (v + 1 < start_.size()) {
-      for (uint32_t k = start_[v]; k < start_[v + 1]; ++k) {
-        const Move m = given_[k];
-        if (least_[m.generator] >= j) visit(m.generator, gen(m.generator).entries[m.entry].image);
-      }
+    if (v >= end_.size()) return;
+    uint32_t kept = start_[v];
+    for (uint32_t k = start_[v]; k < end_[v]; ++k) {
+      const Move m = given_[k];
+      if (least_[m.generator] < j) continue;
+      given_[kept++] = m;
+      visit(m.generator, gen(m.generator).entries[m.entry].image);
     }
-    auto it = made_.find(var);
-    if (it == made_.end()) return;
-    for (const Move m : it->second) {
-      if (least_[m.generator] >= j) visit(m.generator, gen(m.generator).entries[m.entry].image);
+    end_[v] = kept;
+    std::vector<Move>& made = made_[v];
+    size_t alive = 0;
+    for (size_t k = 0; k < made.size(); ++k) {
+      const Move m = made[k];
+      if (least_[m.generator] < j) continue;
+      made[alive++] = m;
+      visit(m.generator, gen(m.generator).entries[m.entry].image);
     }
+    made.resize(alive);
   }
 
   void level(int32_t j) {
@@ -381,10 +392,12 @@ class Chain {
   struct Move {
     uint32_t generator, entry;
   };
-  std::vector<uint32_t> start_;  // by variable: where its given generators start in given_
+  // By variable: where its given generators' moves are in given_ (from
+  // start_ to end_, the dead ones taken out), and its Schreier generators'.
+  std::vector<uint32_t> start_, end_;
   std::vector<Move> given_;
-  std::unordered_map<int32_t, std::vector<Move>> made_;  // the Schreier generators
-  using Entry = std::pair<int32_t, uint32_t>;            // (least moved variable, generator)
+  std::vector<std::vector<Move>> made_;
+  using Entry = std::pair<int32_t, uint32_t>;  // (least moved variable, generator)
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> pending_;
   StabiliserChain out_;
 };
