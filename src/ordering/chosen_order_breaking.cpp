@@ -242,7 +242,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     out.matrices.push_back(std::move(search.matrices[i]));
   }
   out.rejectedMatrices = std::move(check.rejected);
-  out.cliqueColumns = orderColumns(out.matrices, formula);
+  out.cliqueColumns = orderColumns(out.matrices, formula, table);
 
   PermutationTable rest;
   for (size_t g = 0; g < table.size(); ++g) {

@@ -90,9 +90,31 @@ std::vector<uint32_t> greedyClique(const Adjacency& adj, size_t columns) {
   return best;
 }
 
+// By matrix and column: whether some symmetry maps a cell of the column
+// into another column of the matrix.
+std::vector<std::vector<char>> movedColumns(const std::vector<LiteralMatrix>& matrices,
+                                            const std::vector<MatrixCell>& cells,
+                                            const PermutationTable& symmetries) {
+  std::vector<std::vector<char>> moved(matrices.size());
+  for (size_t m = 0; m < matrices.size(); ++m) moved[m].assign(matrices[m].columnCount(), 0);
+  for (const Permutation& p : symmetries) {
+    for (const Permutation::Entry& e : p.entries) {
+      const auto from = static_cast<size_t>(e.var), to = static_cast<size_t>(variableOf(e.image));
+      if (from >= cells.size() || to >= cells.size()) continue;
+      const MatrixCell a = cells[from], b = cells[to];
+      if (a.matrix != -1 && a.matrix == b.matrix && a.column != b.column) {
+        moved[static_cast<size_t>(a.matrix)][a.column] = 1;
+        moved[static_cast<size_t>(a.matrix)][b.column] = 1;
+      }
+    }
+  }
+  return moved;
+}
+
 }  // namespace
 
-std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula) {
+std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula,
+                                 const PermutationTable& symmetries) {
   std::vector<size_t> cliqueSizes(matrices.size(), 0);
   // A clique needs two columns; many matrices of one column (variables that
   // swap alone) cost no pass over the clauses.
@@ -103,6 +125,7 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
   using Cell = MatrixCell;
   const size_t n = static_cast<size_t>(std::max(formula.varsNum, 0));
   const std::vector<Cell> cells = matrixCells(matrices, formula.varsNum, true);
+  const std::vector<std::vector<char>> moved = movedColumns(matrices, cells, symmetries);
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> edges(matrices.size());
   const ClauseList& clauses = formula.clauses;
   for (size_t i = 0; i < clauses.size(); ++i) {
@@ -147,7 +170,10 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
       order.emplace_back(v / 2, (v & 1) == 0);
       taken[v / 2] = 1;
     }
+    // The fixed columns first, then the turned ones, each in the order found.
     std::stable_partition(order.begin(), order.end(), [](const auto& o) { return o.second; });
+    std::stable_partition(order.begin(), order.end(),
+                          [&](const auto& o) { return moved[m][o.first] == 0; });
     for (size_t c = 0; c < columns; ++c) {
       if (!taken[c]) order.emplace_back(c, false);
     }

@@ -16,13 +16,16 @@
 // them, which makes the arrangement independent of the polarities the
 // formula happens to use. A large clique is found greedily from several
 // starting columns (a maximum clique is hard); the clique's columns come
-// first, those turned before the others (each in the order found), then the
-// other columns in their previous order. A turned column is one whose
-// literal, false, excludes the others' being true, such as "this resting
-// place is used" beside "pigeon p rests here" in the relativized
-// pigeonhole formula; sorting the rows by it first made cadical
-// prove the formula of 10 pigeons and 12 places in 0.02-0.03 s where it took
-// 16 s with that column last (the order found).
+// first, each in the order found except that the columns no symmetry moves
+// to another column lead, and the turned ones follow them; then the other
+// columns in their previous order. A fixed column is one no other is
+// interchangeable with, such as "this resting place is used" beside
+// "pigeon p rests here" (any two pigeons are interchangeable) in the
+// relativized pigeonhole formula: sorting the rows by it first made
+// cadical prove the formula of 10 pigeons and 12 places in 0.01-0.03 s
+// where it took 16 s with that column last, and which columns are fixed
+// does not depend on how the formula was numbered (which are turned does:
+// on the formula as generated, that column is turned).
 //
 // Any order of the columns and any polarity of a whole column keep the row
 // swaps exactly the same permutations, so this changes the order the
@@ -32,15 +35,18 @@
 #include <cstddef>
 #include <vector>
 
+#include "generators/permutation.hpp"
 #include "ordering/row_interchangeability.hpp"
 #include "reading/formula.hpp"
 
 namespace symbreak {
 
-// Reorders (and turns) the columns of every matrix in place. Returns, per
-// matrix, the number of leading columns that form the clique (0 when no two
-// columns exclude each other). Cost: one pass over the clauses plus a
-// bounded greedy search per matrix.
-std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula);
+// Reorders (and turns) the columns of every matrix in place; `symmetries`
+// (certified ones) give the column orbits. Returns, per matrix, the number
+// of leading columns that form the clique (0 when no two columns exclude
+// each other). Cost: one pass over the clauses plus a bounded greedy search
+// per matrix.
+std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula,
+                                 const PermutationTable& symmetries);
 
 }  // namespace symbreak

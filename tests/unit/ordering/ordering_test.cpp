@@ -422,7 +422,7 @@ TEST_P(ColumnOrder, PutsTheLargestExcludingCliqueFirst) {
     const Formula f = renamedFormula(cnf, ren);
     const LiteralMatrix m = renamedGrid(rows, tc.columns, ren);
     std::vector<LiteralMatrix> matrices{m};
-    const std::vector<size_t> clique = orderColumns(matrices, f);
+    const std::vector<size_t> clique = orderColumns(matrices, f, {});
     const std::string what = std::string(tc.name) + " seed " + std::to_string(seed);
     ASSERT_EQ(clique.size(), 1u);
     EXPECT_EQ(clique[0], tc.leading.size()) << what;
@@ -452,11 +452,13 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"no_exclusion", 4, {}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Columns turned to join the clique lead it: in every row, at most one of
-// three pigeons rests at the place, and each that does needs the place used
-// (not both "pigeon i here" and "place unused"). The clique is the three
-// pigeons and the turned "used" column, which must come first.
-TEST(ColumnOrder, TurnedColumnsLeadTheClique) {
+// The column no symmetry moves leads the clique, whichever sign the matrix
+// gives it: in every row, at most one of three interchangeable pigeons
+// rests at the place, and each that does needs the place used (not both
+// "pigeon i here" and "place unused"). The clique is the three pigeons and
+// the "used" column, turned where the matrix has it as "used" and not
+// where it has it as "unused"; either way "unused" comes first.
+TEST(ColumnOrder, TheFixedColumnLeadsTheCliqueWhateverItsSign) {
   const int32_t rows = 3, columns = 4, vars = rows * columns;
   auto var = [&](int32_t r, int32_t c) { return r * columns + c + 1; };
   families::CnfFormula cnf;
@@ -471,9 +473,19 @@ TEST(ColumnOrder, TurnedColumnsLeadTheClique) {
     const std::vector<int32_t> ren = renamingFor(vars, seed);
     const Formula f = renamedFormula(cnf, ren);
     const LiteralMatrix m = renamedGrid(rows, columns, ren);
-    std::vector<LiteralMatrix> matrices{m};
-    EXPECT_EQ(orderColumns(matrices, f), (std::vector<size_t>{4})) << "seed " << seed;
-    EXPECT_EQ(matrices[0].rows[0][0], -m.rows[0][3]) << "seed " << seed;
+    LiteralMatrix unused = m;
+    for (auto& row : unused.rows) row[3] = -row[3];
+    const PermutationTable symmetries =
+        completePermutations({lineSwap(m, Line::Column, 0), lineSwap(m, Line::Column, 1),
+                              lineSwap(m, Line::Row, 0), lineSwap(m, Line::Row, 1)});
+    for (const LiteralMatrix& given : {m, unused}) {
+      const std::string what =
+          "seed " + std::to_string(seed) + (given.rows == m.rows ? "" : ", unused");
+      std::vector<LiteralMatrix> matrices{given};
+      EXPECT_EQ(orderColumns(matrices, f, symmetries), (std::vector<size_t>{4})) << what;
+      EXPECT_EQ(matrices[0].rows[0][0], -m.rows[0][3]) << what;
+      checkArranged(given, matrices[0], 4, f, what);
+    }
   }
 }
 
@@ -486,7 +498,7 @@ TEST(ColumnOrder, IgnoresClausesAcrossRowsAndOutsideTheMatrix) {
   const LiteralMatrix m{{{1, 2, 3}, {4, 5, 6}}};
   std::vector<LiteralMatrix> matrices{m};
   // -3 -4 -3 is binary, but 3 and 4 lie in different rows.
-  EXPECT_EQ(orderColumns(matrices, f.value()), (std::vector<size_t>{0}));
+  EXPECT_EQ(orderColumns(matrices, f.value(), {}), (std::vector<size_t>{0}));
   EXPECT_EQ(matrices[0].rows, m.rows);
 }
 
