@@ -141,9 +141,6 @@ struct Certifier::Index {
   std::vector<uint32_t> clause;
   std::vector<IndexedSet> sets;
   std::vector<Literal> setLits;
-  std::span<const Literal> setOf(uint32_t d) const {
-    return {setLits.data() + sets[d].start, setLits.data() + sets[d].end};
-  }
   // Distinct clauses by literal: occ[occStart[slotOf(l)] .. occStart[slotOf(l)+1]).
   std::vector<uint64_t> occStart;
   std::vector<uint32_t> occ;
