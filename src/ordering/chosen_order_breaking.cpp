@@ -211,11 +211,31 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   MatrixSearch search;
   search.subsumedBy.assign(table.size(), -1);
   if (!deadline.passed()) {
-    PermutationTable seeds = table;
-    PermutationTable extra = smallInvolutions(table);
-    seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
-                 std::make_move_iterator(extra.end()));
-    search = findMatrices(seeds, formula.varsNum);
+    // The generators alone first: when each of them permutes the rows of
+    // a matrix found, or moves literals of one matrix within their rows
+    // (the line swaps of a grid), the structure is all there, and the
+    // search does not run again with the group's small involutions as
+    // extra seeds (a stabiliser chain's worth of products).
+    search = findMatrices(table, formula.varsNum);
+    const std::vector<MatrixCell> cells = matrixCells(search.matrices, formula.varsNum, false);
+    const auto withinRows = [&](const Permutation& p) {
+      return std::all_of(p.entries.begin(), p.entries.end(), [&](const auto& e) {
+        const MatrixCell a = cells[static_cast<size_t>(e.var)];
+        const MatrixCell b = cells[static_cast<size_t>(variableOf(e.image))];
+        return a.matrix != -1 && a.matrix == b.matrix && a.row == b.row &&
+               a.matrix == cells[static_cast<size_t>(p.entries[0].var)].matrix;
+      });
+    };
+    bool lines = true;
+    for (size_t g = 0; g < table.size() && lines; ++g)
+      lines = search.subsumedBy[g] != -1 || withinRows(table[g]);
+    if (!lines) {
+      PermutationTable seeds = table;
+      PermutationTable extra = smallInvolutions(table);
+      seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
+                   std::make_move_iterator(extra.end()));
+      search = findMatrices(seeds, formula.varsNum);
+    }
   } else {
     leftOut = true;
   }
