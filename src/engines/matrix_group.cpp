@@ -68,44 +68,72 @@ constexpr double kOrderSlack = 0.1;
 // Second points tried for the two block systems before giving up.
 constexpr size_t kBlockTries = 64;
 
-// The variables that the generators map v onto, v first.
+// The variables that the generators map v onto, ascending.
 std::vector<int32_t> orbitOf(const PermutationTable& table, int32_t v, int32_t varsNum) {
-  std::vector<bool> seen(static_cast<size_t>(varsNum) + 1, false);
-  std::vector<int32_t> orbit{v};
-  seen[static_cast<size_t>(v)] = true;
-  for (size_t i = 0; i < orbit.size(); ++i) {
-    for (const Permutation& p : table) {
-      const int32_t w = variableOf(p.imageOf(orbit[i]));
-      if (!seen[static_cast<size_t>(w)]) {
-        seen[static_cast<size_t>(w)] = true;
-        orbit.push_back(w);
-      }
-    }
+  UnionFind<int32_t> sets(static_cast<size_t>(varsNum) + 1);
+  for (const Permutation& p : table) {
+    for (const Permutation::Entry& e : p.entries) sets.unite(e.var, variableOf(e.image));
+  }
+  std::vector<int32_t> orbit;
+  const int32_t root = sets.find(v);
+  for (int32_t w = 1; w <= varsNum; ++w) {
+    if (sets.find(w) == root) orbit.push_back(w);
   }
   return orbit;
 }
 
-// The orbit's variables by position, and back.
+// The orbit's variables by position, and back; and by position, the
+// generators that move its variable (by their index in the table, in
+// ascending order), each with the image's position and whether it is
+// negated. The generators move variables of the orbit only.
 struct Index {
-  Index(const std::vector<int32_t>& points, int32_t varsNum)
+  struct Move {
+    uint32_t generator;
+    uint32_t image;
+    bool negated;
+  };
+  Index(const PermutationTable& table, const std::vector<int32_t>& points, int32_t varsNum)
       : variables(points), position(static_cast<size_t>(varsNum) + 1, 0) {
     for (size_t i = 0; i < points.size(); ++i) position[static_cast<size_t>(points[i])] = i;
+    start.assign(points.size() + 1, 0);
+    for (const Permutation& p : table) {
+      for (const Permutation::Entry& e : p.entries)
+        ++start[position[static_cast<size_t>(e.var)] + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    moves.resize(start.back());
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (size_t g = 0; g < table.size(); ++g) {
+      for (const Permutation::Entry& e : table[g].entries) {
+        moves[fill[position[static_cast<size_t>(e.var)]]++] = {
+            static_cast<uint32_t>(g),
+            static_cast<uint32_t>(position[static_cast<size_t>(variableOf(e.image))]), e.image < 0};
+      }
+    }
   }
-  // The position of p's image of the variable at position i, and whether
-  // p negates it.
-  std::pair<size_t, bool> image(const Permutation& p, size_t i) const {
-    const Literal l = p.imageOf(variables[i]);
-    return {position[static_cast<size_t>(variableOf(l))], l < 0};
+  std::span<const Move> movesOf(size_t i) const {
+    return {moves.data() + start[i], moves.data() + start[i + 1]};
+  }
+  // The position of generator g's image of the variable at position i, and
+  // whether g negates it.
+  std::pair<size_t, bool> image(uint32_t g, size_t i) const {
+    const std::span<const Move> m = movesOf(i);
+    const auto it = std::lower_bound(m.begin(), m.end(), g,
+                                     [](const Move& a, uint32_t b) { return a.generator < b; });
+    if (it == m.end() || it->generator != g) return {i, false};
+    return {it->image, it->negated};
   }
   std::vector<int32_t> variables;
   std::vector<size_t> position;
+  std::vector<size_t> start;
+  std::vector<Move> moves;
 };
 
 // The finest block system in which positions a and b share a block
 // (Atkinson's closure): each position's block, named by a representative.
 // Nothing once a block grows beyond `longest` positions.
-std::optional<std::vector<size_t>> blockSystem(const PermutationTable& table, const Index& index,
-                                               size_t a, size_t b, size_t longest) {
+std::optional<std::vector<size_t>> blockSystem(const Index& index, size_t a, size_t b,
+                                               size_t longest) {
   const size_t size = index.variables.size();
   UnionFind<size_t> sets(size);
   std::vector<size_t> length(size, 1);
@@ -120,9 +148,13 @@ std::optional<std::vector<size_t>> blockSystem(const PermutationTable& table, co
   while (!joined.empty()) {
     const auto [x, y] = joined.back();
     joined.pop_back();
-    for (const Permutation& p : table) {
-      const size_t u = sets.find(index.image(p, x).first), w = sets.find(index.image(p, y).first);
-      if (u != w && !join(u, w)) return std::nullopt;
+    // A generator that moves neither x nor y keeps them in one block.
+    for (size_t z : {x, y}) {
+      for (const Index::Move& m : index.movesOf(z)) {
+        const size_t u = sets.find(index.image(m.generator, x).first);
+        const size_t w = sets.find(index.image(m.generator, y).first);
+        if (u != w && !join(u, w)) return std::nullopt;
+      }
     }
   }
   std::vector<size_t> blocks(size);
@@ -139,8 +171,7 @@ size_t blockLength(const std::vector<size_t>& blocks, size_t i) {
 // matrix's literals onto its literals (found by a walk from the first);
 // nothing when two blocks meet in more than one variable or the generators
 // contradict each other's signs.
-std::optional<LiteralMatrix> gridOf(const PermutationTable& table, const Index& index,
-                                    const std::vector<size_t>& rows,
+std::optional<LiteralMatrix> gridOf(const Index& index, const std::vector<size_t>& rows,
                                     const std::vector<size_t>& columns) {
   const size_t size = index.variables.size();
   std::vector<int8_t> negated(size, -1);
@@ -149,9 +180,10 @@ std::optional<LiteralMatrix> gridOf(const PermutationTable& table, const Index& 
   while (!stack.empty()) {
     const size_t i = stack.back();
     stack.pop_back();
-    for (const Permutation& p : table) {
-      const auto [j, flip] = index.image(p, i);
-      const int8_t want = static_cast<int8_t>(negated[i] ^ static_cast<int8_t>(flip));
+    // A generator that fixes the variable at i agrees with any sign.
+    for (const Index::Move& m : index.movesOf(i)) {
+      const size_t j = m.image;
+      const int8_t want = static_cast<int8_t>(negated[i] ^ static_cast<int8_t>(m.negated));
       if (negated[j] == -1) {
         negated[j] = want;
         stack.push_back(j);
@@ -202,10 +234,9 @@ std::optional<std::vector<int32_t>> movedOrbit(const PermutationTable& table, in
 
 // The swaps of neighbouring rows and of neighbouring columns of the matrix
 // whose rows and columns are the blocks of the two systems.
-std::optional<std::vector<LiteralMap>> swapsOf(const PermutationTable& table, const Index& index,
-                                               const std::vector<size_t>& rows,
+std::optional<std::vector<LiteralMap>> swapsOf(const Index& index, const std::vector<size_t>& rows,
                                                const std::vector<size_t>& columns) {
-  std::optional<LiteralMatrix> matrix = gridOf(table, index, rows, columns);
+  std::optional<LiteralMatrix> matrix = gridOf(index, rows, columns);
   if (!matrix) return std::nullopt;
   std::vector<LiteralMap> swaps;
   for (size_t r = 0; r + 1 < matrix->rowCount(); ++r) {
@@ -247,12 +278,12 @@ std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTa
   }
   if (lengths.empty()) return std::nullopt;
   // A block of rows, then one of columns meeting it in one variable.
-  Index index(*points, varsNum);
+  Index index(table, *points, varsNum);
   std::optional<std::vector<size_t>> rows, columns;
   for (size_t tried = 0, b = 1; b < size && tried < kBlockTries && !columns; ++b) {
     if (rows && (*rows)[b] == (*rows)[0]) continue;
     ++tried;
-    std::optional<std::vector<size_t>> blocks = blockSystem(table, index, 0, b, size / 2);
+    std::optional<std::vector<size_t>> blocks = blockSystem(index, 0, b, size / 2);
     if (!blocks) continue;
     const size_t length = blockLength(*blocks, 0);
     if (std::find(lengths.begin(), lengths.end(), length) == lengths.end() &&
@@ -266,7 +297,7 @@ std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTa
     }
   }
   if (!columns) return std::nullopt;
-  return swapsOf(table, index, *rows, *columns);
+  return swapsOf(index, *rows, *columns);
 }
 
 std::optional<std::vector<LiteralMap>> lineSwapsOfGrid(const PermutationTable& table,
@@ -299,7 +330,7 @@ std::optional<std::vector<LiteralMap>> lineSwapsOfGrid(const PermutationTable& t
       break;
     }
   }
-  return swapsOf(table, Index(*points, varsNum), *rows, *columns);
+  return swapsOf(Index(table, *points, varsNum), *rows, *columns);
 }
 
 }  // namespace symbreak
