@@ -87,11 +87,12 @@ class Scope {
   Bitset in_;  // with the table: the variables in it
 };
 
-// A clause as a set: its hash and where its literals are, sorted
-// (lits[start .. end) of the array it is kept in).
+// A clause as a set: the low half of its hash (the tables compare the
+// sets in full anyway) and where its literals start, sorted, in the array
+// it is kept in; the next set's start is its end. Eight bytes a clause.
 struct IndexedSet {
-  uint64_t hash;
-  uint32_t start, end;
+  uint32_t hash;
+  uint32_t start;
 };
 
 // The distinct sets among the clauses met so far while the index is built:
@@ -107,22 +108,22 @@ struct DistinctSets {
   explicit DistinctSets(size_t capacity) : slots(capacity, 0), mask(capacity - 1) {}
 
   // Whether a set equal to `set` (normalised), of hash h, is among them.
-  bool contains(uint64_t h, std::span<const Literal> set) const {
+  bool contains(uint32_t h, std::span<const Literal> set) const {
     for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
-      const IndexedSet& d = sets[slots[s] - 1];
-      if (d.hash == h &&
-          std::equal(set.begin(), set.end(), lits.begin() + d.start, lits.begin() + d.end)) {
+      const uint32_t d = slots[s] - 1;
+      const size_t end = d + 1 < sets.size() ? sets[d + 1].start : lits.size();
+      if (sets[d].hash == h &&
+          std::equal(set.begin(), set.end(), lits.begin() + sets[d].start, lits.begin() + end)) {
         return true;
       }
     }
     return false;
   }
-  void add(uint32_t formulaClause, uint64_t h, std::span<const Literal> set) {
+  void add(uint32_t formulaClause, uint32_t h, std::span<const Literal> set) {
     const auto d = static_cast<uint32_t>(clause.size());
     clause.push_back(formulaClause);
-    const auto start = static_cast<uint32_t>(lits.size());
+    sets.push_back({h, static_cast<uint32_t>(lits.size())});
     lits.insert(lits.end(), set.begin(), set.end());
-    sets.push_back({h, start, static_cast<uint32_t>(lits.size())});
     uint64_t s = h & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = d + 1;
@@ -134,10 +135,10 @@ struct DistinctSets {
 struct Certifier::Index {
   Scope scope;  // the variables moved by some generator
   // The distinct clauses (as sets) touching the scope: the formula's clause,
-  // and the set itself (setLits[sets[d].start .. sets[d].end)) with its
-  // hash. A certification meets these in the order of the occurrences, all
-  // over the index, so what it reads of one is in one place: its hash and
-  // where its set is, then the set, which is sorted already.
+  // and the set itself (setLits[sets[d].start .. sets[d + 1].start)) with
+  // its hash; one more entry at the end marks where the last set ends. A certification meets these
+  // in the order of the occurrences, all over the index, so what it reads of one is in one place:
+  // its hash and where its set is, then the set, which is sorted already.
   std::vector<uint32_t> clause;
   std::vector<IndexedSet> sets;
   std::vector<Literal> setLits;
@@ -184,7 +185,7 @@ struct Certifier::Scratch {
   std::vector<uint32_t> open;
   std::vector<uint64_t> openStart;
   std::vector<Literal> openLits;
-  std::vector<uint64_t> openHash, imageHash;
+  std::vector<uint32_t> openHash, imageHash;
   std::vector<uint32_t> table;
   // By slot (see Scope::slotOf): the image under the generator at hand, 0
   // for a literal it fixes.
@@ -236,7 +237,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   // literals in the scope; then one of each set is kept, in clause order.
   struct Touching {
     std::vector<uint32_t> clause;
-    std::vector<uint64_t> hash;
+    std::vector<uint32_t> hash;
     std::vector<uint64_t> slotStart{0}, litStart{0};
     std::vector<uint32_t> slots;
     std::vector<Literal> lits;  // the sets, one after the other
@@ -251,7 +252,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       set.assign(clauses[c].begin(), clauses[c].end());
       makeSortedSet(set);
       t.clause.push_back(static_cast<uint32_t>(c));
-      t.hash.push_back(hashOf(set));
+      t.hash.push_back(static_cast<uint32_t>(hashOf(set)));
       for (Literal lit : set) {
         if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0)
           t.slots.push_back(static_cast<uint32_t>(slot));
@@ -292,6 +293,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   }
   ix.clause = std::move(distinct.clause);
   ix.sets = std::move(distinct.sets);
+  ix.sets.push_back({0, static_cast<uint32_t>(distinct.lits.size())});
   ix.setLits = std::move(distinct.lits);
   scratch_ = std::make_unique<Scratch>(ix);
 }
@@ -514,13 +516,14 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
     if (onto) continue;
     const uint32_t d = work.touched[g];
     const IndexedSet& set = index.sets[d];
+    const uint32_t end = index.sets[d + 1].start;
     work.open.push_back(d);
     // A few literals each: copied one by one, not by a call to memmove.
-    for (uint32_t k = set.start; k < set.end; ++k) work.openLits.push_back(index.setLits[k]);
+    for (uint32_t k = set.start; k < end; ++k) work.openLits.push_back(index.setLits[k]);
     work.openStart.push_back(work.openLits.size());
-    const uint64_t h = set.hash;
+    const uint32_t h = set.hash;
     work.openHash.push_back(h);
-    work.imageHash.push_back(h + shift);
+    work.imageHash.push_back(static_cast<uint32_t>(h + shift));
   }
   uint64_t capacity = 16;
   while (capacity < 2 * work.open.size()) capacity *= 2;
