@@ -5,9 +5,10 @@
 // meeting each column in one variable (the pigeons and the holes of a
 // pigeonhole formula: its long clauses make the rows, its binary ones the
 // columns; the vertices and colours of a complete graph's colouring, whose
-// binary clauses across the rows alone make the columns). The swaps of neighbouring rows and of neighbouring columns are
-// the guess; each is kept only once checked to be an automorphism of the
-// component, so what comes back generates a group of symmetries.
+// binary clauses across the rows alone make the columns). The swaps of
+// neighbouring rows and of neighbouring columns are the guess; each is kept
+// only once checked to be an automorphism of the component, so what comes
+// back generates a group of symmetries.
 #pragma once
 
 #include <optional>

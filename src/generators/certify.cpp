@@ -177,7 +177,7 @@ struct Certifier::Scratch {
   // By occurrence met: its group and its literal, in the order met.
   std::vector<uint32_t> occGroup;
   std::vector<Literal> occLit;
-  std::vector<Literal> a;  // a clause or its image, as a set
+  std::vector<Literal> a;  // an open clause's image, as a set
   // The open clauses of the generator at hand (those it does not map onto
   // themselves): each one's distinct clause, its set
   // (openLits[openStart[i] .. openStart[i+1])), the set's hash and its
@@ -233,8 +233,8 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     return;
   }
   // One pass over the formula, on the workers, finds the clauses touching
-  // the scope, each with its set's hash and size and the slots of its
-  // literals in the scope; then one of each set is kept, in clause order.
+  // the scope, each with its set (sorted), the set's hash and the slots of
+  // its literals in the scope; then one of each set is kept, in clause order.
   struct Touching {
     std::vector<uint32_t> clause;
     std::vector<uint32_t> hash;

@@ -219,12 +219,13 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     search = findMatrices(table, formula.varsNum);
     const std::vector<MatrixCell> cells = matrixCells(search.matrices, formula.varsNum, false);
     const auto withinRows = [&](const Permutation& p) {
-      return std::all_of(p.entries.begin(), p.entries.end(), [&](const auto& e) {
-        const MatrixCell a = cells[static_cast<size_t>(e.var)];
-        const MatrixCell b = cells[static_cast<size_t>(variableOf(e.image))];
-        return a.matrix != -1 && a.matrix == b.matrix && a.row == b.row &&
-               a.matrix == cells[static_cast<size_t>(p.entries[0].var)].matrix;
-      });
+      if (p.entries.empty()) return true;
+      const int32_t m = cells[static_cast<size_t>(p.entries[0].var)].matrix;
+      return m != -1 && std::all_of(p.entries.begin(), p.entries.end(), [&](const auto& e) {
+               const MatrixCell a = cells[static_cast<size_t>(e.var)];
+               const MatrixCell b = cells[static_cast<size_t>(variableOf(e.image))];
+               return a.matrix == m && b.matrix == m && a.row == b.row;
+             });
     };
     bool lines = true;
     for (size_t g = 0; g < table.size() && lines; ++g)
