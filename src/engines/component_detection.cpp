@@ -23,6 +23,7 @@
 #include "engines/component_detection.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "base/deadline.hpp"
@@ -67,6 +68,11 @@ LocalPermutation localOf(const int32_t* perm, int32_t n, const std::vector<int32
 
 // log10(2) less a margin for the rounding of the two logarithms compared.
 constexpr double kWithinFactorTwo = 0.25;
+// Two logarithms of group orders taken as equal: far below the smallest
+// ratio of two orders of the sizes searched (a cell of n vertices against
+// an orbit of n - 1 differs by 0.43 / n), far above the rounding of nauty's
+// order and of the first path's product of cell sizes.
+constexpr double kSameOrder = 1e-7;
 
 std::vector<int32_t> inverseOf(const std::vector<int32_t>& position) {
   std::vector<int32_t> original(position.size());
@@ -182,13 +188,23 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           if (!cut) swaps = lineSwapsOfWholeGroup(table, graph.varsNum, run.size.log10);
           const bool flips = std::all_of(table.begin(), table.end(),
                                          [](const Permutation& p) { return p.isPhaseFlip(); });
-          if (cut || swaps || flips) {
+          // When the group's order is the first path's bound, each cell
+          // the path split was one orbit of what fixed the vertices taken
+          // before, so any choice down the path reaches an image of this
+          // leaf: the graph renumbered by it, and nauty's generators there,
+          // are the same however the formula was numbered. Generators that
+          // move only whole lines of matrices are then kept as they are,
+          // with no search in the canonical numbering.
+          const bool lines = !cut && !swaps && !flips && onlyMatrixLines(table, graph.varsNum);
+          const bool canonicalLeaf =
+              !cut && std::abs(run.size.log10 - leaf->bound.log10) < kSameOrder;
+          if (cut || swaps || flips || (lines && canonicalLeaf)) {
             for (const LiteralMap& map : swaps ? *swaps : maps) out.generator(map);
             order.multiply(run.size);
             if (run.errstatus != 0) stopped = true;
             settled = true;
           } else {
-            blissAlone = !onlyMatrixLines(table, graph.varsNum);
+            blissAlone = !lines;
           }
         }
       }
