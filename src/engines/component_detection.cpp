@@ -193,12 +193,19 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           // before, so any choice down the path reaches an image of this
           // leaf: the graph renumbered by it, and nauty's generators there,
           // are the same however the formula was numbered. Generators that
-          // move only whole lines of matrices are then kept as they are,
-          // with no search in the canonical numbering.
+          // move only whole lines of matrices, each an involution, are then
+          // kept as they are, with no search in the canonical numbering
+          // (channel routing's). Where some of them are not involutions
+          // (the queen graph's turn of the board by a quarter with a cycle
+          // of three colours), the search in the canonical numbering gives
+          // involutions, whose chains break more: queen 6 x 6 got 2840
+          // clauses from the first leaf's generators, 1525 from those.
           const bool lines = !cut && !swaps && !flips && onlyMatrixLines(table, graph.varsNum);
           const bool canonicalLeaf =
-              !cut && std::abs(run.size.log10 - leaf->bound.log10) < kSameOrder;
-          if (cut || swaps || flips || (lines && canonicalLeaf)) {
+              lines && std::abs(run.size.log10 - leaf->bound.log10) < kSameOrder &&
+              std::all_of(table.begin(), table.end(),
+                          [](const Permutation& p) { return p.isInvolution(); });
+          if (cut || swaps || flips || canonicalLeaf) {
             for (const LiteralMap& map : swaps ? *swaps : maps) out.generator(map);
             order.multiply(run.size);
             if (run.errstatus != 0) stopped = true;

@@ -56,6 +56,11 @@ struct Permutation {
     return std::all_of(entries.begin(), entries.end(),
                        [](const Entry& e) { return e.image == -e.var; });
   }
+  // Whether it is its own inverse: every moved literal's image maps back.
+  bool isInvolution() const {
+    return std::all_of(entries.begin(), entries.end(),
+                       [&](const Entry& e) { return apply(e.image) == e.var; });
+  }
   bool operator==(const Permutation&) const = default;
 };
 

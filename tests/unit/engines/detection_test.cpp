@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "clauses/lex_leader.hpp"
 #include "engines/engine.hpp"
+#include "families/channel_routing.hpp"
 #include "families/graph_colouring.hpp"
 #include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
@@ -169,6 +171,9 @@ TEST(EngineNumbering, RenumberedFormulasGetGeneratorsOfTheSameShapes) {
       {"kneser_5_2_3", families::graphColouring(families::kneserGraph(5, 2), 3)},
       {"queen_4_4", families::graphColouring(families::queenGraph(4), 4)},
       {"mols_2_4", families::mutuallyOrthogonal(2, 4)},
+      // Under the automatic choice, nauty's generators in the first leaf's
+      // numbering (the group's order is the first path's bound).
+      {"channel_routing_20", families::channelRouting(20, 1).formula},
       // Not R(3,3): its colour swap is a sign flip, and a generator lifted
       // through the flips is any one of its coset, chosen by elimination in
       // the formula's numbering.
@@ -208,12 +213,14 @@ TEST(EngineNames, RoundTrip) {
 // The automatic choice: where nauty's generators permute every row and
 // every column of one matrix, the swaps of neighbouring lines replace them;
 // where they permute rows and columns of matrices found among them, nauty's
-// generators (searched in the canonical numbering) are kept; bliss's
+// generators are kept: those of the search in the first leaf's numbering
+// when the group's order is the first path's bound and each is an
+// involution, else those searched in the canonical numbering; bliss's
 // elsewhere. Also where the formula is renumbered with signs flipped (each
 // column of a matrix then has a sign of its own). Each formula's two
 // engines return different generators, so the test tells which were kept.
 TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
-  enum class Kept { LineSwaps, Nauty, Bliss };
+  enum class Kept { LineSwaps, FirstLeaf, Nauty, Bliss };
   const struct {
     const char* name;
     families::CnfFormula cnf;
@@ -225,6 +232,9 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
       // Vertices of the queen graph (rows) moved by the board's symmetries,
       // colours (columns) by S_6: rows and columns, not all of them.
       {"queen_6_6", families::graphColouring(families::queenGraph(6), 6), Kept::Nauty, 0},
+      // Tracks (columns) and nets with equal intervals (rows), each
+      // generator an involution.
+      {"channel_routing_20", families::channelRouting(20, 1).formula, Kept::FirstLeaf, 0},
       // S_6 on the edges of K_6: no matrix.
       {"ramsey_3_3_6", families::ramsey(3, 3, 6), Kept::Bliss, 0},
       {"mols_2_4", families::mutuallyOrthogonal(2, 4), Kept::Bliss, 0},
@@ -263,6 +273,16 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
           std::set<std::pair<Literal, Literal>> pairs(m.pairs.begin(), m.pairs.end());
           for (auto [a, b] : m.pairs) EXPECT_TRUE(pairs.count({b, a})) << a << " " << b;
         }
+        continue;
+      }
+      if (c.kept == Kept::FirstLeaf) {
+        EXPECT_FALSE(same(chosen, by[Engine::Nauty]));
+        EXPECT_FALSE(same(chosen, by[Engine::Bliss]));
+        const FormulaSymmetries symmetries(f);
+        for (const Permutation& p : completePermutations(chosen.generators)) {
+          EXPECT_TRUE(p.isInvolution());
+        }
+        for (const LiteralMap& m : chosen.generators) EXPECT_EQ(symmetries.fault(m), "");
         continue;
       }
       ASSERT_FALSE(same(by[Engine::Nauty], by[Engine::Bliss]));
