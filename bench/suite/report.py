@@ -377,9 +377,10 @@ def main():
         g4_met &= ok
         g4_rows.append(f"| {n} | {e} | {fmt_s(r['secs'])} s | {r['result']} | {kept} | {'met' if ok else 'missed'} |")
     if not limited:
-        g4_rows.append("| – | – | no formula of the suite took over 5 s in this mode | | | |")
-    goals.append((4, "`--time-limit 5` ends within 6 s with every engine on every formula of the symmetric"
-                  " suite that takes longer without it, and the Sym formula keeps the input's answer",
+        g4_rows.append("| – | – | no formula was run with the limit in this mode | | | |")
+    goals.append((4, "`--time-limit 5` ends within 6 s with every engine on the largest Tseitin formulas and"
+                  " on every formula of the symmetric suite that takes longer without it, and the Sym formula"
+                  " keeps the input's answer",
                   g4_met, g4_rows, "| formula | engine | wall time | exit | answer kept (cadical) | goal |\n"
                   "|---|---|---|---|---|---|"))
 
