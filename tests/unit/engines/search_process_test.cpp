@@ -154,9 +154,9 @@ TEST(SearchChildStream, ManyGeneratorsArriveInOrder) {
 // Parity on a random 3-regular graph of 2000 vertices, searched without the
 // flip step (which finds its whole group without a search): one component
 // whose search takes every engine far longer than the limit here (Traces,
-// the fastest, about 1.1 s; at 1000 vertices it took 0.29 s and sometimes
-// finished within the limit). The limit cuts it, whatever the engine; what
-// arrived is sound.
+// the fastest, about 1.1 s; at 1000 vertices it took 0.29 s on a fast
+// machine and finished within the limit). The limit cuts it, whatever the
+// engine; what arrived is sound.
 TEST(EngineTimeLimit, CutsEveryLinkedEngineWithGenuineGenerators) {
   const Formula f = testing_support::formulaOf(*families::tseitin(2000, 3, false), "tseitin");
   Result<ExactGraph> graph = buildExactGraph(f);
