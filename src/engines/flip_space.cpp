@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "base/mix.hpp"
+
 namespace symbreak {
 namespace {
 
@@ -38,7 +40,9 @@ class Elimination {
   // Adds the row with ones at `ones` (and `rhs` in the last column); false
   // when it contradicts the rows before (0 = 1).
   bool add(const std::vector<int32_t>& ones, bool rhs) {
-    Row row(words_, 0);
+    // Reduced in a scratch row: most rows added reduce to nothing.
+    Row& row = scratch_;
+    row.assign(words_, 0);
     for (int32_t c : ones) flipBit(row, static_cast<size_t>(c));
     if (augmented_ && rhs) flipBit(row, columns_);
     for (int32_t c : ones) {
@@ -59,7 +63,7 @@ class Elimination {
     }
     pivotOf_[pivot] = static_cast<int32_t>(rows_.size());
     pivotColumn_.push_back(pivot);
-    rows_.push_back(std::move(row));
+    rows_.push_back(row);
     return true;
   }
 
@@ -75,6 +79,7 @@ class Elimination {
   std::vector<int32_t> pivotOf_;
   std::vector<Row> rows_;
   std::vector<size_t> pivotColumn_;
+  Row scratch_;
 };
 
 // A basis of {x in GF(2)^k : x . t = 0 for every t in span(vectors)}.
@@ -396,12 +401,46 @@ ExactGraph quotientGraph(const ExactGraph& graph, const FlipSpace& flips) {
   return q;
 }
 
-FamilyIndex familyIndex(const FlipSpace& flips) {
-  FamilyIndex index;
+namespace {
+
+uint64_t familyHash(std::span<const int32_t> vars, std::span<const Literal> fixed) {
+  uint64_t h = mix(vars.size());
+  for (int32_t v : vars) h = mix(h ^ static_cast<uint32_t>(v));
+  for (Literal lit : fixed) h = mix(h ^ (uint64_t{1} << 32 | static_cast<uint32_t>(lit)));
+  return h;
+}
+
+}  // namespace
+
+FamilyIndex::FamilyIndex(const FlipSpace& flips) : flips_(&flips) {
+  uint64_t capacity = 16;
+  while (capacity < 2 * flips.families.size()) capacity *= 2;
+  slots_.assign(capacity, 0);
+  mask_ = capacity - 1;
+  // A key met twice keeps its first family.
   for (size_t i = 0; i < flips.families.size(); ++i) {
-    index.emplace(std::make_pair(flips.families[i].vars, flips.families[i].fixed), i);
+    const FlipFamily& f = flips.families[i];
+    if (find(f.vars, f.fixed)) continue;
+    uint64_t s = familyHash(f.vars, f.fixed) & mask_;
+    while (slots_[s] != 0) s = (s + 1) & mask_;
+    slots_[s] = static_cast<uint32_t>(i + 1);
   }
-  return index;
+}
+
+std::optional<size_t> FamilyIndex::find(std::span<const int32_t> vars,
+                                        std::span<const Literal> fixed) const {
+  for (uint64_t s = familyHash(vars, fixed) & mask_; slots_[s] != 0; s = (s + 1) & mask_) {
+    const FlipFamily& f = flips_->families[slots_[s] - 1];
+    if (std::equal(vars.begin(), vars.end(), f.vars.begin(), f.vars.end()) &&
+        std::equal(fixed.begin(), fixed.end(), f.fixed.begin(), f.fixed.end())) {
+      return slots_[s] - 1;
+    }
+  }
+  return std::nullopt;
+}
+
+FamilyIndex familyIndex(const FlipSpace& flips) {
+  return FamilyIndex(flips);
 }
 
 std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSpace& flips,
@@ -426,54 +465,68 @@ std::optional<LiteralMap> liftGenerator(const LiteralMap& quotient, const FlipSp
   }
   const auto mapped = [&](Literal lit) { return lit > 0 ? image[lit] : -image[-lit]; };
 
-  // Each family's image family, and its patterns' bits moved to its order.
+  // Each family's image family, and its patterns' bits moved to its order:
+  // bit i of the source goes to bit bitTo[bitStart + i] of the image.
   struct Image {
     size_t family;
-    std::vector<int> bitTo;  // bit i of the source -> bit of the image
+    size_t bitStart;
   };
   std::vector<Image> images;
+  images.reserve(flips.families.size());
+  std::vector<int> bitTo;
+  std::vector<int32_t> vars, sortedVars;
+  std::vector<Literal> fixed;
   for (const FlipFamily& f : flips.families) {
-    std::vector<int32_t> vars;
+    vars.clear();
     for (int32_t v : f.vars) vars.push_back(image[v]);
-    std::vector<Literal> fixed;
+    fixed.clear();
     for (Literal lit : f.fixed) fixed.push_back(mapped(lit));
     std::sort(fixed.begin(), fixed.end());
-    std::vector<int32_t> sortedVars = vars;
+    sortedVars = vars;
     std::sort(sortedVars.begin(), sortedVars.end());
-    auto at = index.find({sortedVars, fixed});
-    if (at == index.end()) return std::nullopt;
-    Image& im = images.emplace_back();
-    im.family = at->second;
-    for (int32_t w : vars) im.bitTo.push_back(indexIn(sortedVars, w));
+    const std::optional<size_t> at = index.find(sortedVars, fixed);
+    if (!at) return std::nullopt;
+    images.push_back({*at, bitTo.size()});
+    for (int32_t w : vars) bitTo.push_back(indexIn(sortedVars, w));
   }
-  const auto movePattern = [](uint64_t p, const Image& im) {
+  const auto movePattern = [&](uint64_t p, const Image& im) {
     uint64_t out = 0;
-    for (size_t i = 0; i < im.bitTo.size(); ++i) {
-      if ((p >> i) & 1) out |= uint64_t{1} << im.bitTo[i];
-    }
+    for (; p != 0; p &= p - 1) out |= uint64_t{1} << bitTo[im.bitStart + std::countr_zero(p)];
     return out;
   };
 
   // The signs s (indexed by the image variable): for every family, the
   // moved first pattern plus s must agree with the image's first pattern on
-  // each of the image's functionals.
-  Elimination signs(flips.vars.size(), true);
-  std::vector<int32_t> ones;
+  // each of the image's functionals. When every family's moved first
+  // pattern already lies in its image family, every right-hand side is zero
+  // and the solution the elimination would give is no sign change at all:
+  // that is taken without eliminating (a permutation of the vertices of
+  // Ramsey's edge variables needs none).
+  std::vector<uint64_t> offsets(flips.families.size());
+  bool signsNeeded = false;
   for (size_t i = 0; i < flips.families.size(); ++i) {
     const FlipFamily& target = flips.families[images[i].family];
-    const uint64_t offset =
-        movePattern(flips.families[i].patterns[0], images[i]) ^ target.patterns[0];
-    for (uint64_t a : target.annihilator) {
-      ones.clear();
-      for (size_t b = 0; b < target.vars.size(); ++b) {
-        if ((a >> b) & 1) ones.push_back(column[target.vars[b]]);
-      }
-      if (!signs.add(ones, std::popcount(a & offset) & 1)) return std::nullopt;
-    }
+    offsets[i] = movePattern(flips.families[i].patterns[0], images[i]) ^ target.patterns[0];
+    for (uint64_t a : target.annihilator)
+      signsNeeded = signsNeeded || std::popcount(a & offsets[i]) & 1;
   }
   std::vector<bool> negate(flips.vars.size(), false);
-  for (size_t r = 0; r < signs.rows().size(); ++r) {
-    negate[signs.pivotColumns()[r]] = bitOf(signs.rows()[r], signs.columns());
+  if (signsNeeded) {
+    Elimination signs(flips.vars.size(), true);
+    std::vector<int32_t> ones;
+    for (size_t i = 0; i < flips.families.size(); ++i) {
+      const FlipFamily& target = flips.families[images[i].family];
+      for (uint64_t a : target.annihilator) {
+        ones.clear();
+        for (size_t b = 0; b < target.vars.size(); ++b) {
+          if ((a >> b) & 1) ones.push_back(column[target.vars[b]]);
+        }
+        if (!signs.add(ones, std::popcount(a & offsets[i]) & 1)) return std::nullopt;
+      }
+    }
+    for (size_t r = 0; r < signs.rows().size(); ++r) {
+      negate[signs.pivotColumns()[r]] = bitOf(signs.rows()[r], signs.columns());
+    }
   }
   const auto signOf = [&](int32_t w) { return negate[column[w]]; };
 

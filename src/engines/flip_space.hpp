@@ -19,14 +19,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
-#include "partition/refinement.hpp"
 #include "generators/permutation.hpp"
 #include "graph/exact_graph.hpp"
+#include "partition/refinement.hpp"
 
 namespace symbreak {
 
@@ -58,8 +58,21 @@ std::optional<FlipSpace> findFlipSpace(const ExactGraph& graph,
 // variable vertices, one clause vertex per family in place of its clauses.
 ExactGraph quotientGraph(const ExactGraph& graph, const FlipSpace& flips);
 
-// The families by their flipping variables and fixed literals.
-using FamilyIndex = std::map<std::pair<std::vector<int32_t>, std::vector<Literal>>, size_t>;
+// The families by their flipping variables and fixed literals: open
+// addressing over a hash of both, every hit compared in full. `flips` must
+// outlive the index.
+class FamilyIndex {
+ public:
+  explicit FamilyIndex(const FlipSpace& flips);
+  // The family over `vars` with the fixed literals `fixed` (both
+  // ascending), if there is one.
+  std::optional<size_t> find(std::span<const int32_t> vars, std::span<const Literal> fixed) const;
+
+ private:
+  const FlipSpace* flips_;
+  std::vector<uint32_t> slots_;  // family + 1; 0 for an empty slot
+  uint64_t mask_ = 0;
+};
 FamilyIndex familyIndex(const FlipSpace& flips);
 
 // The symmetry of the formula above an automorphism of the quotient
