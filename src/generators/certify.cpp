@@ -97,7 +97,8 @@ struct IndexedSet {
 
 // The distinct sets among the clauses met so far while the index is built:
 // each one's formula clause and set, and open addressing over them by hash
-// (slot -> distinct set + 1).
+// (slot -> distinct set + 1). With no capacity there is no table: the sets
+// added are known to be distinct, and contains() is not asked.
 struct DistinctSets {
   std::vector<uint32_t> clause;
   std::vector<IndexedSet> sets;
@@ -124,6 +125,7 @@ struct DistinctSets {
     clause.push_back(formulaClause);
     sets.push_back({h, static_cast<uint32_t>(lits.size())});
     lits.insert(lits.end(), set.begin(), set.end());
+    if (slots.empty()) return;
     uint64_t s = h & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = d + 1;
@@ -203,7 +205,8 @@ struct Certifier::Scratch {
   }
 };
 
-Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers)
+Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers,
+                     const std::vector<bool>* repeated)
     : formula_(formula),
       workers_(workers),
       index_(std::make_unique<Index>()),
@@ -242,6 +245,12 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     std::vector<uint32_t> slots;
     std::vector<Literal> lits;  // the sets, one after the other
   };
+  // With the repeats known, every other clause touching the scope is a
+  // distinct set and is kept as it is.
+  const bool repeatsKnown = repeated != nullptr;
+  const auto knownRepeat = [&](size_t c) {
+    return repeatsKnown && !repeated->empty() && (*repeated)[c];
+  };
   const int parts = workersFor(clauses.size(), workers, size_t{1} << 15);
   std::vector<Touching> found(static_cast<size_t>(parts));
   forEachStretch(0, clauses.size(), parts, [&](size_t first, size_t last, int w) {
@@ -249,6 +258,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     std::vector<Literal> set;
     for (size_t c = first; c < last; ++c) {
       if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
+      if (knownRepeat(c)) continue;
       set.assign(clauses[c].begin(), clauses[c].end());
       makeSortedSet(set);
       t.clause.push_back(static_cast<uint32_t>(c));
@@ -264,8 +274,8 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   });
   size_t touching = 0;
   for (const Touching& t : found) touching += t.clause.size();
-  uint64_t capacity = 16;
-  while (capacity < touching + touching / 2 + 1) capacity *= 2;
+  uint64_t capacity = repeatsKnown ? 0 : 16;
+  while (capacity != 0 && capacity < touching + touching / 2 + 1) capacity *= 2;
   DistinctSets distinct(capacity);
   ix.occStart.assign(2 * ix.scope.size() + 1, 0);
   std::vector<std::pair<uint32_t, uint32_t>> kept;  // (part, index in it) of each distinct set
@@ -274,7 +284,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     for (uint32_t i = 0; i < t.clause.size(); ++i) {
       const std::span<const Literal> set(t.lits.data() + t.litStart[i],
                                          t.lits.data() + t.litStart[i + 1]);
-      if (distinct.contains(t.hash[i], set)) continue;
+      if (!repeatsKnown && distinct.contains(t.hash[i], set)) continue;
       distinct.add(t.clause[i], t.hash[i], set);
       kept.emplace_back(w, i);
       for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];

@@ -33,8 +33,12 @@ class Certifier {
  public:
   // `formula` must outlive the Certifier; `generators` are the maps that
   // certify() will be asked about (they decide which clauses are indexed).
-  // certifyAll() runs on up to `workers` threads.
-  Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers = 1);
+  // certifyAll() runs on up to `workers` threads. `repeated`, when given,
+  // marks by clause those whose set an earlier clause already has (empty:
+  // none), as the graph's census found them: the index then takes the
+  // other clauses as distinct instead of looking for repeats itself.
+  Certifier(const Formula& formula, std::span<const LiteralMap> generators, int workers = 1,
+            const std::vector<bool>* repeated = nullptr);
   ~Certifier();
 
   // The certified permutation when `map` is a symmetry of the formula;

@@ -289,7 +289,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
                      "allow"};
   }
 
-  const ClauseCensus census = takeCensus(clauses, n, workers);
+  ClauseCensus census = takeCensus(clauses, n, workers);
   const std::vector<bool>& duplicate = census.duplicate;
   uint64_t clauseVertexNum = 0, clauseEntries = 0;
   for (const ClauseCensus::Stretch& stretch : census.stretches) {
@@ -451,6 +451,7 @@ Result<ExactGraph> buildExactGraph(const Formula& formula, int workers) {
     colours[pos] = colours[neg] = used ? ExactGraph::kLiteralColour : nextColour++;
   }
   graph.colourNum = nextColour;
+  if (graph.duplicateClauses > 0) graph.repeated = std::move(census.duplicate);
   assert(wellFormed(graph));
   return graph;
 }

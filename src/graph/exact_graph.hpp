@@ -54,6 +54,9 @@ struct ExactGraph {
   int32_t clauseVertexNum = 0;
   int32_t colourNum = 0;        // colours in use are 0 .. colourNum-1; some may have no vertex
   size_t duplicateClauses = 0;  // clauses whose set an earlier clause already has
+  // By clause: whether its set is an earlier clause's; empty when no clause
+  // repeats one.
+  std::vector<bool> repeated;
 
   std::vector<uint32_t> offsets;    // vertexNum() + 1 entries
   std::vector<int32_t> neighbours;  // 2 * edgeNum() entries

@@ -113,13 +113,15 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
   Stopwatch clock;
   const int threads = workersOf(options);
   Detection detection;
-  std::vector<bool> occurs;  // by variable: in some clause
+  std::vector<bool> occurs;    // by variable: in some clause
+  std::vector<bool> repeated;  // by clause: its set is an earlier one's (empty: none is)
   {
     Result<ExactGraph> graph = buildExactGraph(formula, threads);
     if (!graph) return graph.error();
     b.graphVertices = static_cast<size_t>(graph->vertexNum());
     b.graphEdges = graph->edgeNum();
     b.duplicateClauses = graph->duplicateClauses;
+    repeated = std::move(graph->repeated);
     occurs.resize(static_cast<size_t>(formula.varsNum) + 1);
     for (int32_t var = 1; var <= formula.varsNum; ++var) occurs[var] = graph->occurs(var);
     b.times.graph = clock.lap();
@@ -155,7 +157,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     touching[i] = touchesClauses(detection.generators[i]);
     if (touching[i]) certifiedAgainstClauses.push_back(detection.generators[i]);
   }
-  Certifier certifier(formula, certifiedAgainstClauses, threads);
+  Certifier certifier(formula, certifiedAgainstClauses, threads, &repeated);
   certifier.stopAt(limit.run);
   std::vector<Result<Permutation>> againstClauses = certifier.certifyAll(certifiedAgainstClauses);
   certifiedAgainstClauses = {};
