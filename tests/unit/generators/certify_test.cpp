@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clauses/lex_leader.hpp"
+#include "graph/exact_graph.hpp"
 #include "reading/dimacs_reader.hpp"
 
 namespace symbreak {
@@ -37,6 +38,17 @@ TEST_P(Certifies, KeepsSymmetriesOnly) {
   std::vector<LiteralMap> all = {c.map};
   Certifier certifier(f, all);
   Result<Permutation> certified = certifier.certify(c.map);
+  // Told which clauses repeat an earlier one (as the graph's census found
+  // them), the index skips the search for repeats: the same verdict, in the
+  // same words.
+  Result<ExactGraph> graph = buildExactGraph(f);
+  ASSERT_TRUE(graph.ok());
+  Certifier told(f, all, 1, &graph->repeated);
+  Result<Permutation> again = told.certify(c.map);
+  ASSERT_EQ(again.ok(), certified.ok());
+  if (!again) {
+    EXPECT_EQ(again.error().message, certified.error().message);
+  }
   if (c.refusal == nullptr) {
     ASSERT_TRUE(certified) << certified.error().message;
     // What comes back is the map itself, as the clause generator reads it.
