@@ -140,7 +140,9 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // columns does not depend on how the formula was numbered. When its
       // generators permute every row and every column of one matrix, the
       // swaps of neighbouring lines replace them and nothing else is
-      // searched. When they only flip signs (or there are none), they are
+      // searched; so do the swaps of neighbouring vertices when they are
+      // every permutation of the vertices of a complete graph whose edges
+      // the variables are (Ramsey's). When they only flip signs (or there are none), they are
       // kept too: a group of flips is broken through its echelon form, the
       // same for any generators of it. So are involutions that move only
       // lines of matrices when the group's order is the first path's bound
@@ -187,6 +189,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           const PermutationTable table = completePermutations(maps);
           std::optional<std::vector<LiteralMap>> swaps;
           if (!cut) swaps = lineSwapsOfWholeGroup(table, graph.varsNum, run.size.log10);
+          if (!cut && !swaps) swaps = vertexSwapsOfWholeGroup(table, graph.varsNum, run.size.log10);
           const bool flips = std::all_of(table.begin(), table.end(),
                                          [](const Permutation& p) { return p.isPhaseFlip(); });
           // When the group's order is the first path's bound, each cell

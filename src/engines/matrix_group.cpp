@@ -10,6 +10,7 @@
 
 #include "base/union_find.hpp"
 #include "ordering/literal_matrix.hpp"
+#include "ordering/pair_structure.hpp"
 #include "ordering/row_interchangeability.hpp"
 
 namespace symbreak {
@@ -298,6 +299,26 @@ std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTa
   }
   if (!columns) return std::nullopt;
   return swapsOf(index, *rows, *columns);
+}
+
+std::optional<std::vector<LiteralMap>> vertexSwapsOfWholeGroup(const PermutationTable& table,
+                                                               int32_t varsNum, double log10Order) {
+  const std::vector<PairStructure> found = findPairStructures(table, varsNum);
+  if (found.size() != 1 || !found[0].oriented) return std::nullopt;
+  const PairStructure& s = found[0];
+  if (std::abs(log10Order - log10Factorial(static_cast<size_t>(s.vertices))) > kOrderSlack) {
+    return std::nullopt;
+  }
+  std::vector<char> inStructure(static_cast<size_t>(varsNum) + 1, 0);
+  for (Literal lit : s.pairs) inStructure[static_cast<size_t>(variableOf(lit))] = 1;
+  for (const Permutation& p : table) {
+    for (const Permutation::Entry& e : p.entries) {
+      if (!inStructure[static_cast<size_t>(e.var)]) return std::nullopt;
+    }
+  }
+  std::vector<LiteralMap> swaps;
+  for (int32_t a = 0; a + 1 < s.vertices; ++a) swaps.push_back(vertexSwap(s, a, a + 1));
+  return swaps;
 }
 
 std::optional<std::vector<LiteralMap>> lineSwapsOfGrid(const PermutationTable& table,

@@ -3,7 +3,9 @@
 // rows (the kind of group nauty's generators break as well as bliss's), and
 // whether they generate every such permutation, in which case the swaps of
 // neighbouring rows and of neighbouring columns generate the same group and
-// replace them.
+// replace them; and likewise whether they are every permutation of the
+// vertices of a complete graph whose edges the variables are, replaced by
+// the swaps of neighbouring vertices.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,18 @@ bool onlyMatrixLines(const PermutationTable& table, int32_t varsNum);
 // generate the group.
 std::optional<std::vector<LiteralMap>> lineSwapsOfWholeGroup(const PermutationTable& table,
                                                              int32_t varsNum, double log10Order);
+
+// When the generators move only the literals of one pair structure found
+// among them (the edges of a complete graph on m vertices, oriented) and the
+// group they generate has m! elements (`log10Order`, as above): the swaps
+// of neighbouring vertices (a, a + 1) of that structure. Otherwise nothing.
+//
+// The group preserves the structure's relation "shares a vertex", so it acts
+// on the m vertices, and for m >= 5 faithfully on the edges with no
+// permutation of them beyond those of the vertices (Whitney); with m!
+// elements it is every permutation of the vertices, the swaps among them.
+std::optional<std::vector<LiteralMap>> vertexSwapsOfWholeGroup(const PermutationTable& table,
+                                                               int32_t varsNum, double log10Order);
 
 // The same swaps for generators known to generate the group of R! C!
 // permutations of the rows and columns of one matrix: `rowOf[v]` and

@@ -220,12 +220,12 @@ TEST(EngineNames, RoundTrip) {
 // column of a matrix then has a sign of its own). Each formula's two
 // engines return different generators, so the test tells which were kept.
 TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
-  enum class Kept { LineSwaps, FirstLeaf, Nauty, Bliss };
+  enum class Kept { LineSwaps, VertexSwaps, FirstLeaf, Nauty, Bliss };
   const struct {
     const char* name;
     families::CnfFormula cnf;
     Kept kept;
-    size_t swaps;  // for LineSwaps: rows - 1 + columns - 1
+    size_t swaps;  // LineSwaps: rows - 1 + columns - 1; VertexSwaps: vertices - 1 + flips
   } cases[] = {
       // Pigeons and holes: S_6 x S_5.
       {"pigeonhole_6_5", families::pigeonhole(6, 5), Kept::LineSwaps, 9},
@@ -235,8 +235,9 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
       // Tracks (columns) and nets with equal intervals (rows), each
       // generator an involution.
       {"channel_routing_20", families::channelRouting(20, 1).formula, Kept::FirstLeaf, 0},
-      // S_6 on the edges of K_6: no matrix.
-      {"ramsey_3_3_6", families::ramsey(3, 3, 6), Kept::Bliss, 0},
+      // S_6 on the edges of K_6 (no matrix), and the flip of every edge's
+      // colour.
+      {"ramsey_3_3_6", families::ramsey(3, 3, 6), Kept::VertexSwaps, 6},
       {"mols_2_4", families::mutuallyOrthogonal(2, 4), Kept::Bliss, 0},
   };
   for (const auto& c : cases) {
@@ -262,7 +263,7 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
       };
       const Detection& chosen = by[Engine::Auto];
       EXPECT_EQ(chosen.groupSize, by[Engine::Bliss].groupSize);
-      if (c.kept == Kept::LineSwaps) {
+      if (c.kept == Kept::LineSwaps || c.kept == Kept::VertexSwaps) {
         EXPECT_FALSE(same(chosen, by[Engine::Nauty]));
         EXPECT_FALSE(same(chosen, by[Engine::Bliss]));
         ASSERT_EQ(chosen.generators.size(), c.swaps);
