@@ -12,11 +12,6 @@ namespace {
 constexpr uint64_t kBudget = uint64_t{1} << 21;
 constexpr size_t kExtra = 16;
 
-bool isInvolution(const Permutation& p) {
-  return std::all_of(p.entries.begin(), p.entries.end(),
-                     [&](const Permutation::Entry& e) { return p.apply(e.image) == e.var; });
-}
-
 }  // namespace
 
 PermutationTable smallInvolutions(const PermutationTable& generators) {
@@ -30,7 +25,7 @@ PermutationTable smallInvolutions(const PermutationTable& generators) {
   StabiliserChain chain = stabiliserChain(generators, kBudget);
   PermutationTable& made = chain.witnesses.generators;
   for (size_t g = given; g < made.size(); ++g) {
-    if (made[g].entries.size() < largest && isInvolution(made[g]))
+    if (made[g].entries.size() < largest && made[g].isInvolution())
       found.push_back(std::move(made[g]));
   }
   std::stable_sort(found.begin(), found.end(), [](const Permutation& a, const Permutation& b) {
