@@ -98,7 +98,7 @@ struct IndexedSet {
 // The distinct sets among the clauses met so far while the index is built:
 // each one's formula clause and set, and open addressing over them by hash
 // (slot -> distinct set + 1). With no capacity there is no table: the sets
-// added are known to be distinct, and contains() is not asked.
+// are known to be distinct and are put in place directly.
 struct DistinctSets {
   std::vector<uint32_t> clause;
   std::vector<IndexedSet> sets;
@@ -125,7 +125,6 @@ struct DistinctSets {
     clause.push_back(formulaClause);
     sets.push_back({h, static_cast<uint32_t>(lits.size())});
     lits.insert(lits.end(), set.begin(), set.end());
-    if (slots.empty()) return;
     uint64_t s = h & mask;
     while (slots[s] != 0) s = (s + 1) & mask;
     slots[s] = d + 1;
@@ -279,17 +278,50 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   DistinctSets distinct(capacity);
   ix.occStart.assign(2 * ix.scope.size() + 1, 0);
   std::vector<std::pair<uint32_t, uint32_t>> kept;  // (part, index in it) of each distinct set
-  for (uint32_t w = 0; w < found.size(); ++w) {
-    Touching& t = found[w];
-    for (uint32_t i = 0; i < t.clause.size(); ++i) {
-      const std::span<const Literal> set(t.lits.data() + t.litStart[i],
-                                         t.lits.data() + t.litStart[i + 1]);
-      if (!repeatsKnown && distinct.contains(t.hash[i], set)) continue;
-      distinct.add(t.clause[i], t.hash[i], set);
-      kept.emplace_back(w, i);
-      for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
+  const auto keep = [&](uint32_t w, uint32_t i) {
+    kept.emplace_back(w, i);
+    const Touching& t = found[w];
+    for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
+  };
+  if (repeatsKnown) {
+    // Every set is distinct: the parts' sets are put one after the other,
+    // each part by a worker of its own.
+    std::vector<size_t> setAt(found.size() + 1, 0), litAt(found.size() + 1, 0);
+    for (size_t w = 0; w < found.size(); ++w) {
+      setAt[w + 1] = setAt[w] + found[w].clause.size();
+      litAt[w + 1] = litAt[w] + found[w].lits.size();
     }
-    // The distinct ones are copied: the part's sets are not needed again.
+    distinct.clause.resize(touching);
+    distinct.sets.resize(touching);
+    distinct.lits.resize(litAt.back());
+    forEachStretch(0, found.size(), parts, [&](size_t first, size_t last, int) {
+      for (size_t w = first; w < last; ++w) {
+        const Touching& t = found[w];
+        std::copy(t.clause.begin(), t.clause.end(), distinct.clause.begin() + setAt[w]);
+        std::copy(t.lits.begin(), t.lits.end(), distinct.lits.begin() + litAt[w]);
+        for (size_t i = 0; i < t.clause.size(); ++i) {
+          distinct.sets[setAt[w] + i] = {t.hash[i],
+                                         static_cast<uint32_t>(litAt[w] + t.litStart[i])};
+        }
+      }
+    });
+    for (uint32_t w = 0; w < found.size(); ++w) {
+      for (uint32_t i = 0; i < found[w].clause.size(); ++i) keep(w, i);
+    }
+  } else {
+    for (uint32_t w = 0; w < found.size(); ++w) {
+      const Touching& t = found[w];
+      for (uint32_t i = 0; i < t.clause.size(); ++i) {
+        const std::span<const Literal> set(t.lits.data() + t.litStart[i],
+                                           t.lits.data() + t.litStart[i + 1]);
+        if (distinct.contains(t.hash[i], set)) continue;
+        distinct.add(t.clause[i], t.hash[i], set);
+        keep(w, i);
+      }
+    }
+  }
+  // The distinct sets are copied: the parts' own are not needed again.
+  for (Touching& t : found) {
     t.lits = {};
     t.litStart = {};
   }
