@@ -347,9 +347,18 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
   out.sbp.nextVar = chains->nextVar;
 
+  // A group that is every permutation of the rows and of the columns of its
+  // matrices (pigeonhole, clique colouring) is left to the sorted rows and
+  // columns: its chain, cut by the budget, costs more to find (a fifth of
+  // the whole run on pigeonhole 60) than cadical gains from its clauses.
+  const bool wholeMatrices =
+      out.pairs.empty() && rest.empty() && !out.matrices.empty() &&
+      std::all_of(out.columnSwaps.begin(), out.columnSwaps.end(), [](const auto& swaps) {
+        return !swaps.empty() && std::find(swaps.begin(), swaps.end(), 0) == swaps.end();
+      });
   const bool late = deadline.passed();
-  if (stabiliser && late) leftOut = true;
-  if (stabiliser && !late) {
+  if (stabiliser && late && !wholeMatrices) leftOut = true;
+  if (stabiliser && !late && !wholeMatrices) {
     // Every symmetry known in the order: the certified generators, the
     // subsumed ones included, and the certified row and column swaps.
     PermutationTable group;

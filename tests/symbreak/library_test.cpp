@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "families/family_io.hpp"
+#include "families/ramsey.hpp"
 #include "symbreak/breaking.hpp"
 
 namespace symbreak {
@@ -40,22 +42,11 @@ TEST(Library, ChosenOrderSortsTheRowsOfARenumberedPigeonhole) {
   EXPECT_EQ(b->matrices[0].rowCount() * b->matrices[0].columnCount(), 6u);
   EXPECT_TRUE(b->rejectedMatrices.empty());
   EXPECT_GT(b->rowClauses, 0u);
-  EXPECT_EQ(b->pairClauses + b->rowClauses + b->chainClauses + b->stabiliserClauses,
-            b->sbp.clauses.size());
-  // The stabiliser chain's clauses close the list, each with a witness in
-  // the result's own order, ready for a proof.
-  ASSERT_GT(b->stabiliserClauses, 0u);
-  const size_t first = b->sbp.clauses.size() - b->stabiliserClauses;
-  for (size_t k = 0; k < b->stabiliserClauses; ++k) {
-    const auto clause = b->sbp.clauses[first + k];
-    const Literal base = -clause[0], other = clause.size() == 2 ? clause[1] : clause[0];
-    const Permutation u = b->stabiliserWitnesses.of(k);
-    EXPECT_EQ(u.apply(base), other) << k;
-    for (Literal pos = 1; b->order.toOriginal(pos) != base; ++pos) {
-      ASSERT_LT(pos, b->order.placedCount());
-      EXPECT_EQ(u.apply(b->order.toOriginal(pos)), b->order.toOriginal(pos)) << k;
-    }
-  }
+  // Every permutation of the rows and of the columns is a symmetry: the
+  // sorted rows and columns stand for the whole group, with no stabiliser
+  // chain.
+  EXPECT_EQ(b->stabiliserClauses, 0u);
+  EXPECT_EQ(b->pairClauses + b->rowClauses + b->chainClauses, b->sbp.clauses.size());
   Options noChain;
   noChain.stabiliserClauses = false;
   Result<Breaking> c = breakSymmetries(formula.value(), noChain);
@@ -68,6 +59,33 @@ TEST(Library, ChosenOrderSortsTheRowsOfARenumberedPigeonhole) {
   ASSERT_TRUE(n.ok());
   EXPECT_TRUE(n->matrices.empty());
   EXPECT_EQ(n->rowClauses, 0u);
+}
+
+TEST(Library, StabiliserChainClausesComeWithTheirWitnesses) {
+  // Ramsey R(3,3) on 5 vertices: the vertex swaps of K_5 and the colour
+  // swap leave a chain.
+  auto source = stringSource(families::testing_io::dimacs(families::ramsey(3, 3, 5)));
+  Result<Formula> formula = readClauses(*source, "ramsey.cnf");
+  ASSERT_TRUE(formula.ok());
+  Result<Breaking> b = breakSymmetries(formula.value(), Options{});
+  ASSERT_TRUE(b.ok()) << b.error().text();
+  EXPECT_EQ(b->pairClauses + b->rowClauses + b->chainClauses + b->stabiliserClauses,
+            b->sbp.clauses.size());
+  // The stabiliser chain's clauses close the list, each with a witness in
+  // the result's own order, ready for a proof: it maps the clause's base to
+  // its other literal and fixes every literal placed before the base.
+  ASSERT_GT(b->stabiliserClauses, 0u);
+  const size_t first = b->sbp.clauses.size() - b->stabiliserClauses;
+  for (size_t k = 0; k < b->stabiliserClauses; ++k) {
+    const auto clause = b->sbp.clauses[first + k];
+    const Literal base = -clause[0], other = clause.size() == 2 ? clause[1] : clause[0];
+    const Permutation u = b->stabiliserWitnesses.of(k);
+    EXPECT_EQ(u.apply(base), other) << k;
+    for (Literal pos = 1; b->order.toOriginal(pos) != base; ++pos) {
+      ASSERT_LT(pos, b->order.placedCount());
+      EXPECT_EQ(u.apply(b->order.toOriginal(pos)), b->order.toOriginal(pos)) << k;
+    }
+  }
 }
 
 TEST(Library, NoSymmetryAddsNothing) {
