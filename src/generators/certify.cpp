@@ -427,6 +427,19 @@ Result<Permutation> Certifier::certify(const LiteralMap& map) {
   return certified;
 }
 
+bool Certifier::mayCertify(const LiteralMap& map) const {
+  const Index& ix = *index_;
+  if (ix.occStart.empty()) return true;
+  const auto occurrences = [&](int64_t slot) {
+    return ix.occStart[static_cast<size_t>(slot) + 1] - ix.occStart[static_cast<size_t>(slot)];
+  };
+  for (auto [from, to] : map.pairs) {
+    const int64_t a = ix.scope.slotOf(from), b = ix.scope.slotOf(to);
+    if (a >= 0 && b >= 0 && occurrences(a) != occurrences(b)) return false;
+  }
+  return true;
+}
+
 void Certifier::forEachCertified(const std::function<void(const Permutation&)>& visit) const {
   for (const Permutation& p : known_->set) visit(p);
 }

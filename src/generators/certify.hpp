@@ -52,6 +52,12 @@ class Certifier {
   // that was also a generator, say) costs a lookup.
   [[nodiscard]] std::vector<Result<Permutation>> certifyAll(std::span<const LiteralMap> maps);
 
+  // A quick necessary condition for certify(): false when `map` takes a
+  // literal of an indexed variable to one that occurs in another number of
+  // distinct clauses (certify() would refuse it); true otherwise. Costs a
+  // lookup per pair of the map.
+  bool mayCertify(const LiteralMap& map) const;
+
   // Calls `visit` with every permutation certified so far.
   void forEachCertified(const std::function<void(const Permutation&)>& visit) const;
 

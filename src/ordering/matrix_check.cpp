@@ -142,8 +142,22 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
   Certifier& certifier = given != nullptr ? *given : *own;
   const size_t uncheckedBefore = certifier.uncheckedCount();
   // The plain swaps all at once; from a matrix's first turned column on,
-  // its swaps are certified again one by one, as the turn changed them.
-  const std::vector<Result<Permutation>> plain = certifier.certifyAll(maps);
+  // its swaps are certified again one by one, as the turn changed them. A
+  // swap whose literals occur in other numbers of clauses than their
+  // images' is refused without a certification (most of them, where few
+  // columns swap).
+  std::vector<LiteralMap> likely;
+  for (const LiteralMap& map : maps) {
+    if (certifier.mayCertify(map)) likely.push_back(map);
+  }
+  const std::vector<Result<Permutation>> likelyResults = certifier.certifyAll(likely);
+  std::vector<char> plain(maps.size(), 0);
+  for (size_t k = 0, l = 0; k < maps.size(); ++k) {
+    if (l < likely.size() && likely[l].pairs == maps[k].pairs) plain[k] = likelyResults[l++].ok();
+  }
+  const auto certifies = [&](const LiteralMap& map) {
+    return certifier.mayCertify(map) && certifier.certify(map).ok();
+  };
   size_t next = 0;
   for (size_t i = 0; i < matrices.size(); ++i) {
     if (!tried[i]) continue;
@@ -155,15 +169,15 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
       const bool left = implied(i, c);
       if (!turned && left) continue;
       swaps[i][c] = 0;
-      const bool plainOk = left ? false : plain[next++].ok();
-      const bool ok = turned ? certifier.certify(lineSwap(m, Line::Column, c)).ok() : plainOk;
+      const bool plainOk = left ? false : plain[next++] != 0;
+      const bool ok = turned ? certifies(lineSwap(m, Line::Column, c)) : plainOk;
       if (ok) {
         swaps[i][c] = 1;
         continue;
       }
       if (c + 1 < fixedColumns[i]) continue;
       for (auto& row : m.rows) row[c + 1] = -row[c + 1];
-      if (certifier.certify(lineSwap(m, Line::Column, c))) {
+      if (certifies(lineSwap(m, Line::Column, c))) {
         swaps[i][c] = 1;
         turned = true;
       } else {

@@ -49,6 +49,10 @@ TEST_P(Certifies, KeepsSymmetriesOnly) {
   if (!again) {
     EXPECT_EQ(again.error().message, certified.error().message);
   }
+  // The quick condition never refuses a symmetry.
+  if (!certifier.mayCertify(c.map)) {
+    EXPECT_FALSE(certified);
+  }
   if (c.refusal == nullptr) {
     ASSERT_TRUE(certified) << certified.error().message;
     // What comes back is the map itself, as the clause generator reads it.
@@ -126,6 +130,25 @@ INSTANTIATE_TEST_SUITE_P(
         CertifyCase{"phase_shift_inside_a_tautology", "p cnf 2 1\n1 -1 2 0\n",
                     LiteralMap{{{1, -1}, {-1, 1}}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The quick condition refuses a map whose literals occur in other numbers
+// of clauses than their images, and lets the rest through to certify().
+TEST(Certifies, QuickConditionComparesOccurrences) {
+  // 1 and 2: 1 occurs twice, 2 once. 2 and 3: a symmetry. 2 and 4: each
+  // literal occurs once, and "1 2" has no image.
+  Formula f = formulaOf("p cnf 5 4\n1 2 0\n1 3 0\n-2 -3 4 0\n5 -4 0\n");
+  const LiteralMap swap12{{{1, 2}, {2, 1}, {-1, -2}, {-2, -1}}};
+  const LiteralMap swap23{{{2, 3}, {3, 2}, {-2, -3}, {-3, -2}}};
+  const LiteralMap swap24{{{2, 4}, {4, 2}, {-2, -4}, {-4, -2}}};
+  std::vector<LiteralMap> all = {swap12, swap23, swap24};
+  Certifier certifier(f, all);
+  EXPECT_FALSE(certifier.mayCertify(swap12));
+  EXPECT_FALSE(certifier.certify(swap12));
+  EXPECT_TRUE(certifier.mayCertify(swap23));
+  EXPECT_TRUE(certifier.certify(swap23));
+  EXPECT_TRUE(certifier.mayCertify(swap24));
+  EXPECT_FALSE(certifier.certify(swap24));
+}
 
 TEST(Certifies, EachGeneratorOnItsOwn) {
   // Pigeonhole 3 into 2: pigeon swaps and hole swaps pass, a mixed-up one
