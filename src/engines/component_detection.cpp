@@ -142,12 +142,13 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // swaps of neighbouring lines replace them and nothing else is
       // searched; so do the swaps of neighbouring vertices when they are
       // every permutation of the vertices of a complete graph whose edges
-      // the variables are (Ramsey's). When they only flip signs (or there are none), they are
-      // kept too: a group of flips is broken through its echelon form, the
-      // same for any generators of it. So are involutions that move only
-      // lines of matrices when the group's order is the first path's bound
-      // (below). When they are not even of the rows and columns of
-      // matrices, bliss searches as below without nauty first.
+      // the variables are (Ramsey's). When they only flip signs (or there
+      // are none), they are kept too: a group of flips is broken through
+      // its echelon form, the same for any generators of it. So are
+      // involutions that move only lines of matrices when the group's order
+      // is the first path's bound (below). When they are not even of the
+      // rows and columns of matrices, bliss searches as below without nauty
+      // first.
       bool settled = false, blissAlone = false;
       if (engine == Engine::Auto && k == 1 && !representative.discrete() && !stopped) {
         const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.graph.view());

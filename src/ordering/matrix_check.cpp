@@ -147,14 +147,15 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
   // images' is refused without a certification (most of them, where few
   // columns swap).
   std::vector<LiteralMap> likely;
-  for (const LiteralMap& map : maps) {
-    if (certifier.mayCertify(map)) likely.push_back(map);
+  std::vector<size_t> likelyAt;  // each one's place in maps
+  for (size_t k = 0; k < maps.size(); ++k) {
+    if (!certifier.mayCertify(maps[k])) continue;
+    likely.push_back(maps[k]);
+    likelyAt.push_back(k);
   }
   const std::vector<Result<Permutation>> likelyResults = certifier.certifyAll(likely);
   std::vector<char> plain(maps.size(), 0);
-  for (size_t k = 0, l = 0; k < maps.size(); ++k) {
-    if (l < likely.size() && likely[l].pairs == maps[k].pairs) plain[k] = likelyResults[l++].ok();
-  }
+  for (size_t l = 0; l < likely.size(); ++l) plain[likelyAt[l]] = likelyResults[l].ok();
   const auto certifies = [&](const LiteralMap& map) {
     return certifier.mayCertify(map) && certifier.certify(map).ok();
   };
