@@ -1,7 +1,9 @@
 // The whole group of a matrix read off arbitrary generators: the swaps of
 // neighbouring lines come back exactly when the generators permute the rows
 // and columns of one grid and the order is R! C!, whatever products the
-// generators are and however the grid's literals are signed.
+// generators are and however the grid's literals are signed; and the swaps
+// of neighbouring vertices for every permutation of a complete graph's
+// vertices on its edges.
 #include "engines/matrix_group.hpp"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,80 @@ TEST(LineSwapsOfWholeGroup, ComeBackExactlyForTheWholeGroupOfOneGrid) {
     // made pigeonhole 100 three times slower to solve).
     ASSERT_EQ(swaps->size(), 7u);
     for (const LiteralMap& m : *swaps) EXPECT_TRUE(isLineSwap(m, g));
+  }
+}
+
+// The edges of K_6 as variables 1..15, edge {a, b} numbered in the order
+// of the pairs; a permutation of the vertices acting on them.
+int32_t edgeOf(int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  return a * 6 - a * (a + 1) / 2 + (b - a - 1) + 1;
+}
+
+Permutation onEdges(const std::vector<int32_t>& vertex) {
+  Permutation p;
+  for (int32_t a = 0; a < 6; ++a) {
+    for (int32_t b = a + 1; b < 6; ++b) {
+      const int32_t from = edgeOf(a, b), to = edgeOf(vertex[a], vertex[b]);
+      if (from != to) p.entries.push_back({from, to});
+    }
+  }
+  return p;
+}
+
+// S_6 on the edges of K_6 from a 6-cycle and a transposition: the swaps of
+// neighbouring vertices come back exactly when the order is 6! and nothing
+// else moves. Each is a transposition of two vertices on the edges, and
+// together they join all six (so they generate S_6), whatever labels the
+// structure found gives the vertices.
+TEST(VertexSwapsOfWholeGroup, ComeBackExactlyForEveryPermutationOfTheVertices) {
+  const double order = log10Factorial(6);
+  const struct {
+    const char* name;
+    double order;
+    bool outsider;
+    bool swaps;
+  } cases[] = {
+      {"whole group", order, false, true},
+      {"an index-2 subgroup's order", order - std::log10(2.0), false, false},
+      {"a variable off the graph", order, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PermutationTable table{onEdges({1, 2, 3, 4, 5, 0}), onEdges({1, 0, 2, 3, 4, 5})};
+    if (c.outsider) {
+      table[1].entries.push_back({16, 17});
+      table[1].entries.push_back({17, 16});
+    }
+    const std::optional<std::vector<LiteralMap>> swaps =
+        vertexSwapsOfWholeGroup(table, c.outsider ? 17 : 15, c.order);
+    ASSERT_EQ(swaps.has_value(), c.swaps);
+    if (!swaps) continue;
+    ASSERT_EQ(swaps->size(), 5u);
+    std::vector<int32_t> component{0, 1, 2, 3, 4, 5};
+    const auto root = [&](int32_t v) {
+      while (component[v] != v) v = component[v];
+      return v;
+    };
+    for (const LiteralMap& m : *swaps) {
+      const std::set<std::pair<Literal, Literal>> pairs(m.pairs.begin(), m.pairs.end());
+      int32_t found = 0;
+      for (int32_t a = 0; a < 6; ++a) {
+        for (int32_t b = a + 1; b < 6; ++b) {
+          std::vector<int32_t> t{0, 1, 2, 3, 4, 5};
+          std::swap(t[a], t[b]);
+          std::set<std::pair<Literal, Literal>> want;
+          for (const Permutation::Entry& e : onEdges(t).entries) {
+            want.insert({{e.var, e.image}, {-e.var, -e.image}});
+          }
+          if (pairs != want) continue;
+          ++found;
+          component[root(a)] = root(b);
+        }
+      }
+      EXPECT_EQ(found, 1);
+    }
+    for (int32_t v = 1; v < 6; ++v) EXPECT_EQ(root(v), root(0));
   }
 }
 
