@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ordering/column_order.hpp"
+#include "ordering/flip_basis.hpp"
 #include "ordering/generator_choice.hpp"
 #include "ordering/stabiliser_chain.hpp"
 #include "ordering/variable_order.hpp"
@@ -115,50 +116,6 @@ class ColumnRuns {
 
 void append(ClauseList& to, const ClauseList& from) {
   for (size_t i = 0; i < from.size(); ++i) to.addClause(from[i]);
-}
-
-// Generators that only negate variables (each moved variable onto its own
-// negation, as the cycles of a parity formula do) generate a group of
-// sign flips, a vector space over GF(2). Brought to reduced echelon form
-// with each vector's pivot its first variable in the order, the vectors'
-// pivots are distinct and every other vector is 0 there; so in every orbit
-// exactly one assignment has all pivots false, and it is the orbit's
-// lex-least one: a flip of a nonzero combination changes nothing before the
-// least pivot involved and sets that pivot. One unit clause a pivot breaks
-// the whole flip group, in the same order as every other constraint.
-// `flips` are in the renamed numbering; returns the basis, each vector as
-// the flip it stands for (a symmetry: a product of the generators).
-PermutationTable phaseFlipBasis(const PermutationTable& flips) {
-  // Each flip as its sorted support; elimination on sorted vectors.
-  std::vector<std::vector<int32_t>> basis;  // each with its pivot first
-  for (const Permutation& p : flips) {
-    std::vector<int32_t> v;
-    for (const Permutation::Entry& e : p.entries) v.push_back(e.var);
-    for (const std::vector<int32_t>& b : basis) {
-      if (!std::binary_search(v.begin(), v.end(), b[0])) continue;
-      std::vector<int32_t> sum;
-      std::set_symmetric_difference(v.begin(), v.end(), b.begin(), b.end(),
-                                    std::back_inserter(sum));
-      v = std::move(sum);
-    }
-    if (v.empty()) continue;  // a combination of the earlier ones
-    // The new pivot v[0] leaves the other vectors.
-    for (std::vector<int32_t>& b : basis) {
-      if (!std::binary_search(b.begin(), b.end(), v[0])) continue;
-      std::vector<int32_t> sum;
-      std::set_symmetric_difference(b.begin(), b.end(), v.begin(), v.end(),
-                                    std::back_inserter(sum));
-      b = std::move(sum);
-    }
-    basis.push_back(std::move(v));
-  }
-  PermutationTable out;
-  for (const std::vector<int32_t>& b : basis) {
-    Permutation flip;
-    for (int32_t var : b) flip.entries.push_back({var, -var});
-    out.push_back(std::move(flip));
-  }
-  return out;
 }
 
 // One unit clause per basis vector: its pivot false.
