@@ -187,7 +187,11 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     bool lines = true;
     for (size_t g = 0; g < table.size() && lines; ++g)
       lines = search.subsumedBy[g] != -1 || withinRows(table[g]);
-    if (!lines) {
+    // A group of sign flips has nothing else: every product of flips is
+    // one, and no flip swaps two sets of literals.
+    const bool flipsOnly = std::all_of(table.begin(), table.end(),
+                                       [](const Permutation& p) { return p.isPhaseFlip(); });
+    if (!lines && !flipsOnly) {
       PermutationTable seeds = table;
       PermutationTable extra = smallInvolutions(table);
       seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
@@ -313,9 +317,13 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       std::all_of(out.columnSwaps.begin(), out.columnSwaps.end(), [](const auto& swaps) {
         return !swaps.empty() && std::find(swaps.begin(), swaps.end(), 0) == swaps.end();
       });
+  // Nor does a group of sign flips alone: its chain's clauses are the
+  // units of the pivots, which the flips' own units already are.
+  const bool onlyFlips = out.pairs.empty() && out.matrices.empty() && others.empty();
+  const bool chain = !wholeMatrices && !onlyFlips;
   const bool late = deadline.passed();
-  if (stabiliser && late && !wholeMatrices) leftOut = true;
-  if (stabiliser && !late && !wholeMatrices) {
+  if (stabiliser && late && chain) leftOut = true;
+  if (stabiliser && !late && chain) {
     // Every symmetry known in the order: the certified generators, the
     // subsumed ones included, and the certified row and column swaps.
     PermutationTable group;
