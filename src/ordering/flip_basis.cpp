@@ -58,7 +58,7 @@ PermutationTable denseFlipBasis(const PermutationTable& flips, int32_t largest) 
 PermutationTable phaseFlipBasis(const PermutationTable& flips, uint64_t denseBits) {
   int32_t largest = 0;
   for (const Permutation& p : flips) {
-    if (!p.entries.empty()) largest = std::max(largest, p.entries.back().var);
+    for (const Permutation::Entry& e : p.entries) largest = std::max(largest, e.var);
   }
   if (flips.size() * (static_cast<uint64_t>(largest) + 1) <= denseBits) {
     return denseFlipBasis(flips, largest);
