@@ -317,10 +317,10 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       std::all_of(out.columnSwaps.begin(), out.columnSwaps.end(), [](const auto& swaps) {
         return !swaps.empty() && std::find(swaps.begin(), swaps.end(), 0) == swaps.end();
       });
-  // Nor does a group of sign flips alone: its chain's clauses are the
-  // units of the pivots, which the flips' own units already are.
-  const bool onlyFlips = out.pairs.empty() && out.matrices.empty() && others.empty();
-  const bool chain = !wholeMatrices && !onlyFlips;
+  // So is a group of sign flips alone: its chain's clauses would be the
+  // pivots' units, which the flips' own units already are.
+  const bool flipsAlone = out.pairs.empty() && out.matrices.empty() && others.empty();
+  const bool chain = !wholeMatrices && !flipsAlone;
   const bool late = deadline.passed();
   if (stabiliser && late && chain) leftOut = true;
   if (stabiliser && !late && chain) {
