@@ -151,6 +151,9 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   const Deadline deadline = certifier != nullptr ? certifier->deadline() : Deadline{};
   const size_t uncheckedBefore = certifier != nullptr ? certifier->uncheckedCount() : 0;
   bool leftOut = false;
+  // Generators that only negate variables: a group of sign flips alone.
+  const bool flipsOnly =
+      std::all_of(table.begin(), table.end(), [](const Permutation& p) { return p.isPhaseFlip(); });
   if (!deadline.passed()) {
     out.pairs =
         certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
@@ -189,8 +192,6 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       lines = search.subsumedBy[g] != -1 || withinRows(table[g]);
     // A group of sign flips has nothing else: every product of flips is
     // one, and no flip swaps two sets of literals.
-    const bool flipsOnly = std::all_of(table.begin(), table.end(),
-                                       [](const Permutation& p) { return p.isPhaseFlip(); });
     if (!lines && !flipsOnly) {
       PermutationTable seeds = table;
       PermutationTable extra = smallInvolutions(table);
@@ -319,8 +320,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       });
   // So is a group of sign flips alone: its chain's clauses would be the
   // pivots' units, which the flips' own units already are.
-  const bool flipsAlone = out.pairs.empty() && out.matrices.empty() && others.empty();
-  const bool chain = !wholeMatrices && !flipsAlone;
+  const bool chain = !wholeMatrices && !flipsOnly;
   const bool late = deadline.passed();
   if (stabiliser && late && chain) leftOut = true;
   if (stabiliser && !late && chain) {

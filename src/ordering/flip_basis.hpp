@@ -21,9 +21,9 @@ namespace symbreak {
 // the flip it stands for (a symmetry: a product of the generators).
 //
 // The vectors are rows of bits while all of them fit in `denseBits` (a
-// parity formula's 2500 flips took 0.21 s as sorted vectors, 0.02 s as
-// bits), sorted lists of variables beyond; the steps, and so the basis,
-// are the same on either form.
+// parity formula's 2500 flips took 0.21 s as sorted vectors; as bits its
+// whole run went from 0.40 to 0.18 s), sorted lists of variables beyond;
+// the steps, and so the basis, are the same on either form.
 constexpr uint64_t kDenseFlipBits = uint64_t{1} << 27;
 PermutationTable phaseFlipBasis(const PermutationTable& flips, uint64_t denseBits = kDenseFlipBits);
 

@@ -211,7 +211,9 @@ TEST(EngineNames, RoundTrip) {
 }
 
 // The automatic choice: where nauty's generators permute every row and
-// every column of one matrix, the swaps of neighbouring lines replace them;
+// every column of one matrix, the swaps of neighbouring lines replace them,
+// and where they permute every vertex of a complete graph on the edge
+// variables, the swaps of neighbouring vertices do;
 // where they permute rows and columns of matrices found among them, nauty's
 // generators are kept: those of the search in the first leaf's numbering
 // when the group's order is the first path's bound and each is an
