@@ -159,13 +159,23 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
         // group's order is below twice that, the group has no other element
         // (its order is a multiple of R! C!) and no search is needed; the
         // swaps are then put in the order lineSwapsOfWholeGroup gives any
-        // generators of that group, their signs aligned alike.
+        // generators of that group, their signs aligned alike. Else the
+        // same holds for a grid across cells whose rows swap only within
+        // classes (channel routing's tracks and nets of equal intervals):
+        // its swaps generate a group of C! times the classes' factorials.
         if (leaf) {
-          const std::optional<GridSwaps> grid = gridLineSwaps(representative, graph);
+          const auto whole = [&](const std::optional<GridSwaps>& grid) {
+            return grid && leaf->bound.log10 < grid->order.log10 + kWithinFactorTwo;
+          };
+          std::optional<GridSwaps> grid = gridLineSwaps(representative, graph);
           std::optional<std::vector<LiteralMap>> swaps;
-          if (grid && leaf->bound.log10 < grid->order.log10 + kWithinFactorTwo) {
+          if (whole(grid)) {
             swaps = lineSwapsOfGrid(completePermutations(grid->swaps), graph.varsNum, grid->rowOf,
                                     grid->columnOf);
+          }
+          if (!swaps) {
+            grid = gridOfTwinRows(representative, graph);
+            if (whole(grid)) swaps = std::move(grid->swaps);
           }
           if (swaps) {
             for (const LiteralMap& map : *swaps) out.generator(map);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -23,6 +24,9 @@ namespace {
 
 // Relations tried for one cell: more are rare, and each costs a pass.
 constexpr size_t kMaxRelations = 8;
+// Swaps of two rows tried per row of a grid of twin rows: enough for cells
+// of a few classes each, and linear in the grid when its cells hold many.
+constexpr int64_t kChecksPerRow = 4;
 
 enum class Kind : uint8_t { Literal, Clause, Variable };
 
@@ -149,6 +153,41 @@ class Checker {
   StampSet marked_;
   StampSet looked_;  // the clause vertices whose image was looked for
 };
+
+// The swap of the literal vertices paired in `literals`, each with its
+// negation and its variable, as a map of literals once checked to be an
+// automorphism; nothing when it is none, or when a variable has no vertex.
+std::optional<LiteralMap> checkedSwap(Checker& checker, const Vertices& vertices,
+                                      const ExactGraph& graph,
+                                      const std::vector<std::pair<int32_t, int32_t>>& literals) {
+  std::vector<std::pair<int32_t, int32_t>> moved;  // global literal vertices
+  bool whole = true;
+  for (auto [a, b] : literals) {
+    const int32_t na = vertices.negation(a), nb = vertices.negation(b);
+    if (na < 0 || nb < 0) {
+      whole = false;
+      continue;
+    }
+    for (auto [x, y] : {std::pair{a, b}, std::pair{na, nb}}) {
+      checker.map(x, y);
+      checker.map(y, x);
+      moved.emplace_back(vertices.global(x), vertices.global(y));
+      moved.emplace_back(vertices.global(y), vertices.global(x));
+    }
+    const int32_t va = vertices.variableVertex(a), vb = vertices.variableVertex(b);
+    if (va < 0 || vb < 0) {
+      whole = false;
+    } else {
+      checker.map(va, vb);
+      checker.map(vb, va);
+    }
+  }
+  if (!checker.automorphism() || !whole) return std::nullopt;
+  std::sort(moved.begin(), moved.end());
+  LiteralMap map;
+  for (auto [from, to] : moved) map.pairs.emplace_back(graph.literalOf(from), graph.literalOf(to));
+  return map;
+}
 
 // Each position's class under one relation, the classes numbered in the
 // order their first positions come, and how many there are; nothing unless
@@ -282,7 +321,220 @@ GroupSize orderOf(int32_t rows, int32_t columns) {
   return order.size();
 }
 
+// The grid of clauses of one length as its rows: their literals, each row's
+// in the order of its clause vertex's neighbours, and the columns that the
+// binary clauses across rows draw (at every literal or its negation);
+// grid[r * length + c] is the literal vertex in row r and column c, the
+// rows and the columns each in the order of their least variables.
+// Nothing unless the rows share no variable and every column meets every
+// row once.
+struct ClauseGrid {
+  std::vector<int32_t> rowClause;  // each row's clause vertex in the whole graph
+  std::vector<int32_t> grid;
+  int32_t length = 0;
+};
+
+std::optional<ClauseGrid> clauseGridOf(const Vertices& vertices, const GraphView& view,
+                                       const ExactGraph& graph, const std::vector<int32_t>& clauses,
+                                       std::vector<int32_t>& positionOf) {
+  const size_t length = graph.neighboursOf(clauses[0]).size(), rows = clauses.size();
+  std::vector<int32_t> literal;  // by position: row * length + slot
+  literal.reserve(rows * length);
+  std::vector<int32_t> marked;
+  const auto clear = [&] {
+    for (int32_t u : marked) positionOf[static_cast<size_t>(u)] = -1;
+  };
+  for (int32_t c : clauses) {
+    for (int32_t g : graph.neighboursOf(c)) {
+      const int32_t u = vertices.local(g), n = u < 0 ? -1 : vertices.negation(u);
+      if (n < 0 || positionOf[static_cast<size_t>(u)] >= 0 ||
+          positionOf[static_cast<size_t>(n)] >= 0) {
+        clear();
+        return std::nullopt;
+      }
+      for (int32_t x : {u, n}) {
+        positionOf[static_cast<size_t>(x)] = static_cast<int32_t>(literal.size());
+        marked.push_back(x);
+      }
+      literal.push_back(u);
+    }
+  }
+  UnionFind<int32_t> sets(literal.size());
+  for (size_t p = 0; p < literal.size(); ++p) {
+    for (int32_t x : {literal[p], vertices.negation(literal[p])}) {
+      for (int32_t w : view.neighboursOf(x)) {
+        const int32_t q = positionOf[static_cast<size_t>(w)];
+        if (q >= 0 && static_cast<size_t>(q) / length != p / length) {
+          sets.unite(static_cast<int32_t>(p), q);
+        }
+      }
+    }
+  }
+  clear();
+  // The columns, each named by its least variable, and the rows likewise.
+  const auto variableAt = [&](size_t p) {
+    return std::abs(graph.literalOf(vertices.global(literal[p])));
+  };
+  std::vector<int32_t> least(literal.size(), std::numeric_limits<int32_t>::max());
+  for (size_t p = 0; p < literal.size(); ++p) {
+    int32_t& m = least[static_cast<size_t>(sets.find(static_cast<int32_t>(p)))];
+    m = std::min(m, variableAt(p));
+  }
+  std::vector<int32_t> columnNames;
+  for (size_t p = 0; p < literal.size(); ++p) {
+    if (sets.find(static_cast<int32_t>(p)) == static_cast<int32_t>(p))
+      columnNames.push_back(least[p]);
+  }
+  if (columnNames.size() != length) return std::nullopt;
+  std::sort(columnNames.begin(), columnNames.end());
+  std::vector<std::pair<int32_t, size_t>> rowNames;  // (least variable, row)
+  for (size_t r = 0; r < rows; ++r) {
+    int32_t m = std::numeric_limits<int32_t>::max();
+    for (size_t k = 0; k < length; ++k) m = std::min(m, variableAt(r * length + k));
+    rowNames.emplace_back(m, r);
+  }
+  std::sort(rowNames.begin(), rowNames.end());
+  ClauseGrid out;
+  out.length = static_cast<int32_t>(length);
+  out.grid.assign(literal.size(), -1);
+  for (size_t i = 0; i < rows; ++i) {
+    const size_t r = rowNames[i].second;
+    out.rowClause.push_back(clauses[r]);
+    for (size_t k = 0; k < length; ++k) {
+      const size_t p = r * length + k;
+      const int32_t name = least[static_cast<size_t>(sets.find(static_cast<int32_t>(p)))];
+      const size_t column = static_cast<size_t>(
+          std::lower_bound(columnNames.begin(), columnNames.end(), name) - columnNames.begin());
+      int32_t& at = out.grid[i * length + column];
+      if (at >= 0) return std::nullopt;
+      at = literal[p];
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactGraph& graph) {
+  const Vertices vertices(component, graph);
+  const GraphView view = component.graph.view();
+  const int32_t count = vertices.count();
+  // The clauses at the component's literals, as vertices of the whole graph
+  // (a clause alone in its cell is none of the component's), by their
+  // length, the most frequent lengths first.
+  std::vector<int32_t> at;
+  for (int32_t u = 0; u < count; ++u) {
+    if (vertices.kind(u) != Kind::Literal) continue;
+    for (int32_t g : graph.neighboursOf(vertices.global(u))) {
+      if (g >= graph.literalVertexNum() && g < graph.literalVertexNum() + graph.clauseVertexNum)
+        at.push_back(g);
+    }
+  }
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  std::vector<std::pair<size_t, int32_t>> byLength;  // (length, clause vertex)
+  for (int32_t g : at) byLength.emplace_back(graph.neighboursOf(g).size(), g);
+  std::sort(byLength.begin(), byLength.end());
+  std::vector<std::vector<int32_t>> lengths;
+  for (size_t i = 0; i < byLength.size(); ++i) {
+    if (i == 0 || byLength[i].first != byLength[i - 1].first) lengths.emplace_back();
+    lengths.back().push_back(byLength[i].second);
+  }
+  std::stable_sort(lengths.begin(), lengths.end(),
+                   [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  if (lengths.size() > kMaxRelations) lengths.resize(kMaxRelations);
+
+  std::vector<int32_t> positionOf(static_cast<size_t>(count), -1);
+  Checker checker(vertices, view);
+  std::vector<std::pair<int32_t, int32_t>> literals;
+  for (const std::vector<int32_t>& clauses : lengths) {
+    if (clauses.size() < 2 || graph.neighboursOf(clauses[0]).size() < 3) continue;
+    const std::optional<ClauseGrid> grid = clauseGridOf(vertices, view, graph, clauses, positionOf);
+    if (!grid) continue;
+    const int32_t rows = static_cast<int32_t>(grid->rowClause.size()), columns = grid->length;
+    const auto at = [&](int32_t r, int32_t c) {
+      return grid
+          ->grid[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+    };
+    const auto swapOf = [&](bool rowsOf, int32_t a, int32_t b) {
+      literals.clear();
+      if (rowsOf) {
+        for (int32_t c = 0; c < columns; ++c) literals.emplace_back(at(a, c), at(b, c));
+      } else {
+        for (int32_t r = 0; r < rows; ++r) literals.emplace_back(at(r, a), at(r, b));
+      }
+      return checkedSwap(checker, vertices, graph, literals);
+    };
+    GridSwaps found;
+    GroupOrder order;
+    bool all = true;
+    for (int32_t c = 0; all && c + 1 < columns; ++c) {
+      std::optional<LiteralMap> swap = swapOf(false, c, c + 1);
+      all = swap.has_value();
+      if (all) found.swaps.push_back(std::move(*swap));
+      order.multiply(static_cast<uint64_t>(c + 2));
+    }
+    if (!all) continue;
+    // The rows of one cell, in their order, each split into the rows that
+    // swap with its first and the rest, split again. Each swap with the
+    // first is checked; a class's swaps of neighbouring rows are products
+    // of those ((a c) = (a b)(b c)(a b) with (b c) = (f b)(f c)(f b)), so
+    // automorphisms too.
+    std::vector<std::vector<int32_t>> cells;
+    std::vector<int32_t> cellOf(static_cast<size_t>(view.colourNum), -1);
+    for (int32_t r = 0; r < rows; ++r) {
+      // A clause outside the component is alone in its cell.
+      const int32_t clause = vertices.local(grid->rowClause[static_cast<size_t>(r)]);
+      int32_t none = -1;
+      int32_t& k = clause < 0 ? none : cellOf[static_cast<size_t>(view.colours[clause])];
+      if (k < 0) {
+        k = static_cast<int32_t>(cells.size());
+        cells.emplace_back();
+      }
+      cells[static_cast<size_t>(k)].push_back(r);
+    }
+    int64_t checks = kChecksPerRow * rows;
+    std::vector<int32_t> rest;
+    for (std::vector<int32_t>& cell : cells) {
+      while (cell.size() > 1 && checks > 0) {
+        std::vector<int32_t> twins{cell[0]};
+        rest.clear();
+        for (size_t i = 1; i < cell.size(); ++i) {
+          const bool swaps = --checks >= 0 && swapOf(true, cell[0], cell[i]).has_value();
+          (swaps ? twins : rest).push_back(cell[i]);
+        }
+        for (size_t i = 0; i + 1 < twins.size(); ++i) {
+          LiteralMap map;
+          for (int32_t c = 0; c < columns; ++c) {
+            const Literal a = graph.literalOf(vertices.global(at(twins[i], c)));
+            const Literal b = graph.literalOf(vertices.global(at(twins[i + 1], c)));
+            for (auto [x, y] : {std::pair{a, b}, std::pair{-a, -b}}) {
+              map.pairs.emplace_back(x, y);
+              map.pairs.emplace_back(y, x);
+            }
+          }
+          std::sort(map.pairs.begin(), map.pairs.end());
+          found.swaps.push_back(std::move(map));
+          order.multiply(static_cast<uint64_t>(i + 2));
+        }
+        cell.swap(rest);
+      }
+    }
+    found.order = order.size();
+    found.rowOf.assign(static_cast<size_t>(graph.varsNum) + 1, -1);
+    found.columnOf.assign(static_cast<size_t>(graph.varsNum) + 1, -1);
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t c = 0; c < columns; ++c) {
+        const size_t var =
+            static_cast<size_t>(std::abs(graph.literalOf(vertices.global(at(r, c)))));
+        found.rowOf[var] = r;
+        found.columnOf[var] = c;
+      }
+    }
+    return found;
+  }
+  return std::nullopt;
+}
 
 std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGraph& graph) {
   const Vertices vertices(component, graph);
@@ -314,34 +566,12 @@ std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGr
         relationsOf(vertices, view, position, members, negations, firstMet);
 
     // The swap of the positions in `lines` pairs, as a checked map.
-    const auto swapOf =
-        [&](const std::vector<std::pair<int32_t, int32_t>>& lines) -> std::optional<LiteralMap> {
-      std::vector<std::pair<int32_t, int32_t>> moved;  // global literal vertices
-      bool whole = true;
-      for (auto [i, j] : lines) {
-        for (const std::vector<int32_t>* cell : {&members, &std::as_const(negations)}) {
-          const int32_t a = (*cell)[static_cast<size_t>(i)], b = (*cell)[static_cast<size_t>(j)];
-          checker.map(a, b);
-          checker.map(b, a);
-          moved.emplace_back(vertices.global(a), vertices.global(b));
-          moved.emplace_back(vertices.global(b), vertices.global(a));
-        }
-        const int32_t va = vertices.variableVertex(members[static_cast<size_t>(i)]);
-        const int32_t vb = vertices.variableVertex(members[static_cast<size_t>(j)]);
-        if (va < 0 || vb < 0) {
-          whole = false;
-        } else {
-          checker.map(va, vb);
-          checker.map(vb, va);
-        }
-      }
-      if (!checker.automorphism() || !whole) return std::nullopt;
-      std::sort(moved.begin(), moved.end());
-      LiteralMap map;
-      for (auto [from, to] : moved) {
-        map.pairs.emplace_back(graph.literalOf(from), graph.literalOf(to));
-      }
-      return map;
+    std::vector<std::pair<int32_t, int32_t>> literals;
+    const auto swapOf = [&](const std::vector<std::pair<int32_t, int32_t>>& lines) {
+      literals.clear();
+      for (auto [i, j] : lines)
+        literals.emplace_back(members[static_cast<size_t>(i)], members[static_cast<size_t>(j)]);
+      return checkedSwap(checker, vertices, graph, literals);
     };
 
     for (size_t a = 0; a < relations.size(); ++a) {

@@ -32,4 +32,16 @@ struct GridSwaps {
 // there is none.
 std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGraph& graph);
 
+// A grid across cells: its rows the clauses of one length (three or more
+// literals, no variable in two of them; the tracks a net may take in a
+// channel-routing formula), its columns what the binary clauses between
+// literals of different rows join (a track's conflicts). The swaps of
+// neighbouring columns must all check; the rows of one cell are split into
+// classes of rows that swap with each other (nets of equal intervals), and
+// the swaps of neighbouring rows of each class come back too. `order` is
+// C! times the product of the classes' factorials, the order of the group
+// they generate; the first grid of the most frequent lengths whose column
+// swaps check, or nothing.
+std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactGraph& graph);
+
 }  // namespace symbreak

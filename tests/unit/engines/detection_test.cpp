@@ -210,10 +210,11 @@ TEST(EngineNames, RoundTrip) {
   EXPECT_FALSE(parseEngine("saucy").has_value());
 }
 
-// The automatic choice: where nauty's generators permute every row and
-// every column of one matrix, the swaps of neighbouring lines replace them,
-// and where they permute every vertex of a complete graph on the edge
-// variables, the swaps of neighbouring vertices do;
+// The automatic choice: where the clauses draw a grid whose line swaps
+// generate the whole group (every pigeon and every hole; every track and
+// the nets of equal intervals), those swaps are the generators, and where
+// nauty's generators permute every vertex of a complete graph on the edge
+// variables, the swaps of neighbouring vertices are;
 // where they permute rows and columns of matrices found among them, nauty's
 // generators are kept: those of the search in the first leaf's numbering
 // when the group's order is the first path's bound and each is an
@@ -221,6 +222,18 @@ TEST(EngineNames, RoundTrip) {
 // elsewhere. Also where the formula is renumbered with signs flipped (each
 // column of a matrix then has a sign of its own). Each formula's two
 // engines return different generators, so the test tells which were kept.
+// Each conflict of a channel-routing formula widened by a literal that a
+// unit clause sets false: the same symmetries, no binary clause to draw the
+// tracks with.
+families::CnfFormula conflictsWidened(families::CnfFormula cnf) {
+  const int32_t off = ++cnf.vars;
+  for (families::Clause& c : cnf.clauses) {
+    if (c.size() == 2) c.push_back(off);
+  }
+  cnf.clauses.push_back({-off});
+  return cnf;
+}
+
 TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
   enum class Kept { LineSwaps, VertexSwaps, FirstLeaf, Nauty, Bliss };
   const struct {
@@ -234,9 +247,13 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
       // Vertices of the queen graph (rows) moved by the board's symmetries,
       // colours (columns) by S_6: rows and columns, not all of them.
       {"queen_6_6", families::graphColouring(families::queenGraph(6), 6), Kept::Nauty, 0},
-      // Tracks (columns) and nets with equal intervals (rows), each
-      // generator an involution.
-      {"channel_routing_20", families::channelRouting(20, 1).formula, Kept::FirstLeaf, 0},
+      // Tracks (columns: S_7) and nets with equal intervals (rows: two
+      // classes of 2 and 3), read off the clauses.
+      {"channel_routing_20", families::channelRouting(20, 1).formula, Kept::LineSwaps, 9},
+      // The same group where the clauses draw no tracks: nauty's generators
+      // in the first leaf's numbering, each an involution.
+      {"channel_routing_20_widened", conflictsWidened(families::channelRouting(20, 1).formula),
+       Kept::FirstLeaf, 0},
       // S_6 on the edges of K_6 (no matrix), and the flip of every edge's
       // colour.
       {"ramsey_3_3_6", families::ramsey(3, 3, 6), Kept::VertexSwaps, 6},

@@ -3,7 +3,8 @@
 // back, each a symmetry, generating the whole R! C! group; where the clauses draw a grid whose
 // swaps are no symmetry, or draw none, nothing comes back. The automatic engine, which takes such
 // swaps for the whole group when the first path of nauty's search bounds its order, finds bliss's
-// group on each.
+// group on each. The grid of twin rows across cells: on channel routing the swaps of tracks and
+// of nets with equal intervals, generating bliss's group.
 #include "engines/grid_guess.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engines/engine.hpp"
+#include "families/channel_routing.hpp"
 #include "families/clique_colouring.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/renumber.hpp"
@@ -65,6 +67,18 @@ families::CnfFormula random3Sat(int32_t vars, int32_t clauses, uint64_t seed) {
   return f;
 }
 
+// The first component's grid that `guess` finds, as the refinement splits
+// the formula's graph.
+template <typename Guess>
+std::optional<GridSwaps> firstGrid(const ExactGraph& graph, Guess guess) {
+  const EquitablePartition partition = refineEquitably(viewOf(graph));
+  std::optional<GridSwaps> grid;
+  for (const Component& component : componentsOutsideSingletons(viewOf(graph), partition)) {
+    if (!grid) grid = guess(component, graph);
+  }
+  return grid;
+}
+
 uint64_t factorial(int k) {
   return k <= 1 ? 1 : k * factorial(k - 1);
 }
@@ -93,13 +107,7 @@ TEST(GridLineSwaps, ThePigeonsAndHolesOrNothing) {
     const Formula f = formulaOf(c.formula);
     Result<ExactGraph> graph = buildExactGraph(f);
     ASSERT_TRUE(graph.ok()) << graph.error().text();
-    const EquitablePartition partition = refineEquitably(viewOf(graph.value()));
-    const std::vector<Component> components =
-        componentsOutsideSingletons(viewOf(graph.value()), partition);
-    std::optional<GridSwaps> grid;
-    for (const Component& component : components) {
-      if (!grid) grid = gridLineSwaps(component, graph.value());
-    }
+    const std::optional<GridSwaps> grid = firstGrid(graph.value(), gridLineSwaps);
     const testing_support::FormulaSymmetries symmetries(f);
     Result<Detection> automatic = detectSymmetries(graph.value(), Engine::Auto, {});
     Result<Detection> bliss = detectSymmetries(graph.value(), Engine::Bliss, {});
@@ -123,6 +131,56 @@ TEST(GridLineSwaps, ThePigeonsAndHolesOrNothing) {
     }
     std::sort(cells.begin(), cells.end());
     EXPECT_EQ(std::adjacent_find(cells.begin(), cells.end()), cells.end());
+  }
+}
+
+// Every track and the nets of equal intervals: the grid's order is bliss's
+// group's, which its swaps generate; pigeons are all twins.
+TEST(GridOfTwinRows, TracksAndNetsOfEqualIntervals) {
+  // Each binary clause widened by a literal set false: no tracks drawn.
+  const auto widened = [](families::CnfFormula cnf) {
+    const int32_t off = ++cnf.vars;
+    for (families::Clause& c : cnf.clauses) {
+      if (c.size() == 2) c.push_back(off);
+    }
+    cnf.clauses.push_back({-off});
+    return cnf;
+  };
+  const struct {
+    const char* name;
+    families::CnfFormula formula;
+    size_t swaps;  // 0: no grid
+  } cases[] = {
+      {"channel routing 20", families::channelRouting(20, 1).formula, 9},
+      {"channel routing 20, renamed, signs flipped",
+       renamed(families::channelRouting(20, 1).formula, 5), 9},
+      {"channel routing 14 on 8 tracks, satisfiable", families::channelRouting(14, 3, 8).formula,
+       14},
+      {"pigeonhole 5 in 4", families::pigeonhole(5, 4), 7},
+      {"channel routing 20, conflicts widened", widened(families::channelRouting(20, 1).formula),
+       0},
+      {"a grid whose line swaps are no symmetry", gridWithDiagonals(4), 0},
+      {"random 3-SAT", random3Sat(40, 170, 5), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Formula f = formulaOf(c.formula);
+    Result<ExactGraph> graph = buildExactGraph(f);
+    ASSERT_TRUE(graph.ok()) << graph.error().text();
+    const std::optional<GridSwaps> grid = firstGrid(graph.value(), gridOfTwinRows);
+    ASSERT_EQ(grid.has_value(), c.swaps != 0);
+    if (!grid) continue;
+    EXPECT_EQ(grid->swaps.size(), c.swaps);
+    const testing_support::FormulaSymmetries symmetries(f);
+    for (const LiteralMap& swap : grid->swaps) EXPECT_EQ(symmetries.fault(swap), "");
+    Result<Detection> bliss = detectSymmetries(graph.value(), Engine::Bliss, {});
+    ASSERT_TRUE(bliss.ok());
+    EXPECT_EQ(grid->order.text, bliss->groupSize);
+    // The elements counted one by one where there are few enough.
+    const uint64_t order = std::stoull(grid->order.text);
+    if (order <= 100000) {
+      EXPECT_EQ(testing_support::generatedOrder(grid->swaps, f.varsNum, order + 1), order);
+    }
   }
 }
 
