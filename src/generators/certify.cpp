@@ -167,10 +167,17 @@ struct Certifier::Known {
 };
 
 struct Certifier::Scratch {
-  // By distinct clause: the round it was last met in (high half) and its
-  // group in that round (low half); one load answers both.
-  std::vector<uint64_t> met;
+  // The distinct clauses met by the generator at hand, each with its
+  // group: an open-addressing table by the clause's number (stored plus
+  // one; 0 is a free slot) of at least twice as many slots as the
+  // generator's occurrences, so that its size follows the generator, not
+  // the formula (every worker has one); or, where that table would have as
+  // many slots as there are distinct clauses, one entry per distinct
+  // clause holding the round it was last met in. Both share the arrays.
+  std::vector<uint32_t> metKey, metGroup;
+  size_t metMask = 0;
   uint32_t round = 0;
+  bool dense = false;
   std::vector<uint32_t> touched;     // by group: the distinct clause
   std::vector<uint64_t> groupStart;  // by group, and the end after the last
   std::vector<uint64_t> fill;
@@ -192,15 +199,45 @@ struct Certifier::Scratch {
   // for a literal it fixes.
   std::vector<Literal> imageOfSlot;
 
-  explicit Scratch(const Index& ix)
-      : met(ix.clause.size(), 0), imageOfSlot(2 * ix.scope.size(), 0) {}
+  explicit Scratch(const Index& ix) : imageOfSlot(2 * ix.scope.size(), 0) {}
 
-  // Starts a round: no distinct clause is met in it yet.
-  void nextRound() {
-    if (++round == 0) {
-      std::fill(met.begin(), met.end(), 0);
+  // Starts a generator with this many occurrences: no clause met yet.
+  void startMet(uint64_t occurrences, size_t clauses) {
+    size_t slots = 16;
+    while (slots < 2 * occurrences) slots *= 2;
+    const bool table = !dense;
+    dense = slots >= clauses;
+    const size_t size = dense ? clauses : slots;
+    if (metKey.size() < size) {
+      metKey.assign(size, 0);
+      metGroup.resize(size);
+      round = 0;
+    } else if (dense && table) {
+      // The table's keys are no rounds.
+      std::fill(metKey.begin(), metKey.begin() + static_cast<ptrdiff_t>(clauses), 0);
+      round = 0;
+    } else if (!dense) {
+      std::fill(metKey.begin(), metKey.begin() + static_cast<ptrdiff_t>(slots), 0);
+    }
+    if (dense && ++round == 0) {
+      std::fill(metKey.begin(), metKey.begin() + static_cast<ptrdiff_t>(clauses), 0);
       round = 1;
     }
+    metMask = slots - 1;
+  }
+  // Where distinct clause d's group is kept, and whether d was met before
+  // in this generator; it counts as met from now on.
+  uint32_t& groupOf(uint32_t d, bool& before) {
+    if (dense) {
+      before = metKey[d] == round;
+      metKey[d] = round;
+      return metGroup[d];
+    }
+    size_t at = static_cast<size_t>(mix(d)) & metMask;
+    while (metKey[at] != 0 && metKey[at] != d + 1) at = (at + 1) & metMask;
+    before = metKey[at] != 0;
+    metKey[at] = d + 1;
+    return metGroup[at];
   }
 };
 
@@ -506,7 +543,15 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
   // the common case). Otherwise its image is looked up by hash and
   // compared in full.
   const ClauseList& clauses = formula_.clauses;
-  work.nextRound();
+  uint64_t occurrences = 0;
+  for (auto [from, to] : pairs) {
+    if (from < 0 || index.scope.idOf(from) < 0 || index.occStart.empty()) continue;
+    for (Literal lit : {from, -from}) {
+      const auto s = static_cast<size_t>(index.scope.slotOf(lit));
+      occurrences += index.occStart[s + 1] - index.occStart[s];
+    }
+  }
+  work.startMet(occurrences, index.clause.size());
   work.touched.clear();
   work.groupStart.assign(1, 0);
   work.occGroup.clear();
@@ -523,13 +568,14 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
       const auto s = static_cast<size_t>(index.scope.slotOf(lit));
       for (uint64_t k = index.occStart[s]; k < index.occStart[s + 1]; ++k) {
         const uint32_t d = index.occ[k];
+        bool before = false;
+        uint32_t& group = work.groupOf(d, before);
         uint32_t g;
-        if (work.met[d] >> 32 == work.round) {
-          g = static_cast<uint32_t>(work.met[d]);
+        if (before) {
+          g = group;
           ++work.groupStart[g + 1];
         } else {
-          g = static_cast<uint32_t>(work.touched.size());
-          work.met[d] = uint64_t{work.round} << 32 | g;
+          g = group = static_cast<uint32_t>(work.touched.size());
           work.touched.push_back(d);
           work.groupStart.push_back(1);
         }

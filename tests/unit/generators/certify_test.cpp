@@ -209,5 +209,61 @@ TEST(Certifies, AllAtOnceAsOneByOne) {
   }
 }
 
+TEST(Certifies, SmallAndLargeGeneratorsInTurn) {
+  // Pigeonhole 20 into 19: a swap of two pigeons or two holes meets a
+  // fifth of the clauses, a turn of every hole meets them all; symmetries
+  // and non-symmetries of both sizes, in turn on one certifier, keep their
+  // verdicts.
+  const int pigeons = 20, holes = 19;
+  const auto x = [&](int p, int h) { return p * holes + h + 1; };
+  std::string cnf;
+  int clauses = 0;
+  for (int p = 0; p < pigeons; ++p, ++clauses) {
+    for (int h = 0; h < holes; ++h) cnf += std::to_string(x(p, h)) + " ";
+    cnf += "0\n";
+  }
+  for (int h = 0; h < holes; ++h) {
+    for (int p = 0; p < pigeons; ++p) {
+      for (int q = p + 1; q < pigeons; ++q, ++clauses)
+        cnf += std::to_string(-x(p, h)) + " " + std::to_string(-x(q, h)) + " 0\n";
+    }
+  }
+  const Formula f = formulaOf("p cnf " + std::to_string(pigeons * holes) + " " +
+                              std::to_string(clauses) + "\n" + cnf);
+  auto mapOf = [](const std::vector<std::pair<Literal, Literal>>& positive) {
+    LiteralMap m;
+    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
+    return m;
+  };
+  std::vector<std::pair<Literal, Literal>> pigeonSwap, holeSwap, turn, wrongTurn;
+  for (int h = 0; h < holes; ++h) {
+    pigeonSwap.insert(pigeonSwap.end(), {{x(3, h), x(7, h)}, {x(7, h), x(3, h)}});
+  }
+  for (int p = 0; p < pigeons; ++p) {
+    holeSwap.insert(holeSwap.end(), {{x(p, 2), x(p, 5)}, {x(p, 5), x(p, 2)}});
+    for (int h = 0; h < holes; ++h) turn.emplace_back(x(p, h), x(p, (h + 1) % holes));
+  }
+  // The turn of every hole with two pigeons' images crossed in hole 0.
+  wrongTurn = turn;
+  for (auto& [from, to] : wrongTurn) {
+    if (from == x(0, holes - 1)) to = x(1, 0);
+    if (from == x(1, holes - 1)) to = x(0, 0);
+  }
+  const LiteralMap smallNot = mapOf({{x(0, 0), x(1, 1)}, {x(1, 1), x(0, 0)}});
+  const struct {
+    LiteralMap map;
+    bool symmetry;
+  } inTurn[] = {{mapOf(pigeonSwap), true}, {mapOf(turn), true},      {smallNot, false},
+                {mapOf(wrongTurn), false}, {mapOf(holeSwap), true}, {mapOf(turn), true}};
+  std::vector<LiteralMap> maps;
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& c : inTurn) maps.push_back(c.map);
+  }
+  Certifier certifier(f, maps);
+  for (size_t i = 0; i < maps.size(); ++i) {
+    EXPECT_EQ(certifier.certify(maps[i]).ok(), inTurn[i % std::size(inTurn)].symmetry) << i;
+  }
+}
+
 }  // namespace
 }  // namespace symbreak
