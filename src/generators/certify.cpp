@@ -95,42 +95,6 @@ struct IndexedSet {
   uint32_t start;
 };
 
-// The distinct sets among the clauses met so far while the index is built:
-// each one's formula clause and set, and open addressing over them by hash
-// (slot -> distinct set + 1). With no capacity there is no table: the sets
-// are known to be distinct and are put in place directly.
-struct DistinctSets {
-  std::vector<uint32_t> clause;
-  std::vector<IndexedSet> sets;
-  std::vector<Literal> lits;
-  std::vector<uint32_t> slots;
-  uint64_t mask = 0;
-
-  explicit DistinctSets(size_t capacity) : slots(capacity, 0), mask(capacity - 1) {}
-
-  // Whether a set equal to `set` (normalised), of hash h, is among them.
-  bool contains(uint32_t h, std::span<const Literal> set) const {
-    for (uint64_t s = h & mask; slots[s] != 0; s = (s + 1) & mask) {
-      const uint32_t d = slots[s] - 1;
-      const size_t end = d + 1 < sets.size() ? sets[d + 1].start : lits.size();
-      if (sets[d].hash == h &&
-          std::equal(set.begin(), set.end(), lits.begin() + sets[d].start, lits.begin() + end)) {
-        return true;
-      }
-    }
-    return false;
-  }
-  void add(uint32_t formulaClause, uint32_t h, std::span<const Literal> set) {
-    const auto d = static_cast<uint32_t>(clause.size());
-    clause.push_back(formulaClause);
-    sets.push_back({h, static_cast<uint32_t>(lits.size())});
-    lits.insert(lits.end(), set.begin(), set.end());
-    uint64_t s = h & mask;
-    while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = d + 1;
-  }
-};
-
 }  // namespace
 
 struct Certifier::Index {
@@ -271,109 +235,105 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     scratch_ = std::make_unique<Scratch>(ix);
     return;
   }
-  // One pass over the formula, on the workers, finds the clauses touching
-  // the scope, each with its set (sorted), the set's hash and the slots of
-  // its literals in the scope; then one of each set is kept, in clause order.
-  struct Touching {
-    std::vector<uint32_t> clause;
-    std::vector<uint32_t> hash;
-    std::vector<uint64_t> slotStart{0}, litStart{0};
-    std::vector<uint32_t> slots;
-    std::vector<Literal> lits;  // the sets, one after the other
-  };
   // With the repeats known, every other clause touching the scope is a
   // distinct set and is kept as it is.
   const bool repeatsKnown = repeated != nullptr;
-  const auto knownRepeat = [&](size_t c) {
-    return repeatsKnown && !repeated->empty() && (*repeated)[c];
+  const auto touches = [&](size_t c) {
+    if (repeatsKnown && !repeated->empty() && (*repeated)[c]) return false;
+    return std::any_of(clauses[c].begin(), clauses[c].end(), inScope);
   };
+  // Two passes over the formula on the workers: the first counts the
+  // clauses touching the scope in each stretch and the literals of their
+  // sets, the second puts each one's clause, set (sorted) and hash in its
+  // place in the index, so no stretch keeps a copy of its own. The index
+  // holds them in clause order.
   const int parts = workersFor(clauses.size(), workers, size_t{1} << 15);
-  std::vector<Touching> found(static_cast<size_t>(parts));
+  std::vector<size_t> setAt(static_cast<size_t>(parts) + 1, 0), litAt(setAt);
   forEachStretch(0, clauses.size(), parts, [&](size_t first, size_t last, int w) {
-    Touching& t = found[static_cast<size_t>(w)];
     std::vector<Literal> set;
     for (size_t c = first; c < last; ++c) {
-      if (!std::any_of(clauses[c].begin(), clauses[c].end(), inScope)) continue;
-      if (knownRepeat(c)) continue;
-      set.assign(clauses[c].begin(), clauses[c].end());
-      makeSortedSet(set);
-      t.clause.push_back(static_cast<uint32_t>(c));
-      t.hash.push_back(static_cast<uint32_t>(hashOf(set)));
-      for (Literal lit : set) {
-        if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0)
-          t.slots.push_back(static_cast<uint32_t>(slot));
+      if (!touches(c)) continue;
+      ++setAt[static_cast<size_t>(w) + 1];
+      const auto clause = clauses[c];
+      if (clause.size() == 2) {  // the common case, without a copy
+        litAt[static_cast<size_t>(w) + 1] += clause[0] == clause[1] ? 1 : 2;
+        continue;
       }
-      t.slotStart.push_back(t.slots.size());
-      t.lits.insert(t.lits.end(), set.begin(), set.end());
-      t.litStart.push_back(t.lits.size());
+      set.assign(clause.begin(), clause.end());
+      makeSortedSet(set);
+      litAt[static_cast<size_t>(w) + 1] += set.size();
     }
   });
-  size_t touching = 0;
-  for (const Touching& t : found) touching += t.clause.size();
-  uint64_t capacity = repeatsKnown ? 0 : 16;
-  while (capacity != 0 && capacity < touching + touching / 2 + 1) capacity *= 2;
-  DistinctSets distinct(capacity);
-  ix.occStart.assign(2 * ix.scope.size() + 1, 0);
-  std::vector<std::pair<uint32_t, uint32_t>> kept;  // (part, index in it) of each distinct set
-  const auto keep = [&](uint32_t w, uint32_t i) {
-    kept.emplace_back(w, i);
-    const Touching& t = found[w];
-    for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ++ix.occStart[t.slots[k] + 1];
-  };
-  if (repeatsKnown) {
-    // Every set is distinct: the parts' sets are put one after the other,
-    // each part by a worker of its own.
-    std::vector<size_t> setAt(found.size() + 1, 0), litAt(found.size() + 1, 0);
-    for (size_t w = 0; w < found.size(); ++w) {
-      setAt[w + 1] = setAt[w] + found[w].clause.size();
-      litAt[w + 1] = litAt[w] + found[w].lits.size();
-    }
-    distinct.clause.resize(touching);
-    distinct.sets.resize(touching);
-    distinct.lits.resize(litAt.back());
-    forEachStretch(0, found.size(), parts, [&](size_t first, size_t last, int) {
-      for (size_t w = first; w < last; ++w) {
-        const Touching& t = found[w];
-        std::copy(t.clause.begin(), t.clause.end(), distinct.clause.begin() + setAt[w]);
-        std::copy(t.lits.begin(), t.lits.end(), distinct.lits.begin() + litAt[w]);
-        for (size_t i = 0; i < t.clause.size(); ++i) {
-          distinct.sets[setAt[w] + i] = {t.hash[i],
-                                         static_cast<uint32_t>(litAt[w] + t.litStart[i])};
-        }
-      }
-    });
-    for (uint32_t w = 0; w < found.size(); ++w) {
-      for (uint32_t i = 0; i < found[w].clause.size(); ++i) keep(w, i);
-    }
-  } else {
-    for (uint32_t w = 0; w < found.size(); ++w) {
-      const Touching& t = found[w];
-      for (uint32_t i = 0; i < t.clause.size(); ++i) {
-        const std::span<const Literal> set(t.lits.data() + t.litStart[i],
-                                           t.lits.data() + t.litStart[i + 1]);
-        if (distinct.contains(t.hash[i], set)) continue;
-        distinct.add(t.clause[i], t.hash[i], set);
-        keep(w, i);
-      }
-    }
+  for (size_t w = 0; w < static_cast<size_t>(parts); ++w) {
+    setAt[w + 1] += setAt[w];
+    litAt[w + 1] += litAt[w];
   }
-  // The distinct sets are copied: the parts' own are not needed again.
-  for (Touching& t : found) {
-    t.lits = {};
-    t.litStart = {};
+  ix.clause.resize(setAt.back());
+  ix.sets.resize(setAt.back());
+  ix.setLits.resize(litAt.back());
+  forEachStretch(0, clauses.size(), parts, [&](size_t first, size_t last, int w) {
+    std::vector<Literal> set;
+    size_t d = setAt[static_cast<size_t>(w)], at = litAt[static_cast<size_t>(w)];
+    for (size_t c = first; c < last; ++c) {
+      if (!touches(c)) continue;
+      set.assign(clauses[c].begin(), clauses[c].end());
+      makeSortedSet(set);
+      ix.clause[d] = static_cast<uint32_t>(c);
+      ix.sets[d++] = {static_cast<uint32_t>(hashOf(set)), static_cast<uint32_t>(at)};
+      std::copy(set.begin(), set.end(), ix.setLits.begin() + static_cast<ptrdiff_t>(at));
+      at += set.size();
+    }
+  });
+  const auto setEnd = [&](size_t d, size_t count, size_t lits) {
+    return d + 1 < count ? ix.sets[d + 1].start : lits;
+  };
+  if (!repeatsKnown) {
+    // One of each set stays, the first: the sets are moved down over the
+    // repeats, and a table by hash (slot -> kept set + 1) finds them.
+    uint64_t capacity = 16;
+    while (capacity < ix.sets.size() + ix.sets.size() / 2 + 1) capacity *= 2;
+    std::vector<uint32_t> table(capacity, 0);
+    const size_t count = ix.sets.size(), lits = ix.setLits.size();
+    size_t kept = 0, at = 0;
+    for (size_t d = 0; d < count; ++d) {
+      const IndexedSet set = ix.sets[d];
+      const size_t end = setEnd(d, count, lits), length = end - set.start;
+      const auto first = ix.setLits.begin() + static_cast<ptrdiff_t>(set.start);
+      uint64_t slot = set.hash & (capacity - 1);
+      bool repeat = false;
+      for (; table[slot] != 0 && !repeat; slot = (slot + 1) & (capacity - 1)) {
+        const size_t k = table[slot] - 1;
+        const size_t kEnd = k + 1 < kept ? ix.sets[k + 1].start : at;
+        repeat = ix.sets[k].hash == set.hash && kEnd - ix.sets[k].start == length &&
+                 std::equal(first, first + static_cast<ptrdiff_t>(length),
+                            ix.setLits.begin() + static_cast<ptrdiff_t>(ix.sets[k].start));
+      }
+      if (repeat) continue;
+      table[slot] = static_cast<uint32_t>(kept + 1);
+      std::copy(first, first + static_cast<ptrdiff_t>(length),
+                ix.setLits.begin() + static_cast<ptrdiff_t>(at));
+      ix.clause[kept] = ix.clause[d];
+      ix.sets[kept++] = {set.hash, static_cast<uint32_t>(at)};
+      at += length;
+    }
+    ix.clause.resize(kept);
+    ix.sets.resize(kept);
+    ix.setLits.resize(at);
+  }
+  ix.sets.push_back({0, static_cast<uint32_t>(ix.setLits.size())});
+  // The occurrence lists, from the sets' literals in the scope.
+  ix.occStart.assign(2 * ix.scope.size() + 1, 0);
+  for (Literal lit : ix.setLits) {
+    if (const int64_t slot = ix.scope.slotOf(lit); slot >= 0) ++ix.occStart[slot + 1];
   }
   for (size_t s = 1; s < ix.occStart.size(); ++s) ix.occStart[s] += ix.occStart[s - 1];
   ix.occ.resize(ix.occStart.back());
   std::vector<uint64_t> fill(ix.occStart.begin(), ix.occStart.end() - 1);
-  for (uint32_t d = 0; d < kept.size(); ++d) {
-    const Touching& t = found[kept[d].first];
-    const uint32_t i = kept[d].second;
-    for (uint64_t k = t.slotStart[i]; k < t.slotStart[i + 1]; ++k) ix.occ[fill[t.slots[k]]++] = d;
+  for (uint32_t d = 0; d + 1 < ix.sets.size(); ++d) {
+    for (uint32_t k = ix.sets[d].start; k < ix.sets[d + 1].start; ++k) {
+      if (const int64_t slot = ix.scope.slotOf(ix.setLits[k]); slot >= 0) ix.occ[fill[slot]++] = d;
+    }
   }
-  ix.clause = std::move(distinct.clause);
-  ix.sets = std::move(distinct.sets);
-  ix.sets.push_back({0, static_cast<uint32_t>(distinct.lits.size())});
-  ix.setLits = std::move(distinct.lits);
   scratch_ = std::make_unique<Scratch>(ix);
 }
 
