@@ -24,6 +24,7 @@
 #include "families/pigeonhole.hpp"
 #include "families/ramsey.hpp"
 #include "families/renumber.hpp"
+#include "support/family_formula.hpp"
 #include "support/symmetry_check.hpp"
 #include "support/test_formulas.hpp"
 
@@ -222,18 +223,6 @@ TEST(EngineNames, RoundTrip) {
 // elsewhere. Also where the formula is renumbered with signs flipped (each
 // column of a matrix then has a sign of its own). Each formula's two
 // engines return different generators, so the test tells which were kept.
-// Each conflict of a channel-routing formula widened by a literal that a
-// unit clause sets false: the same symmetries, no binary clause to draw the
-// tracks with.
-families::CnfFormula conflictsWidened(families::CnfFormula cnf) {
-  const int32_t off = ++cnf.vars;
-  for (families::Clause& c : cnf.clauses) {
-    if (c.size() == 2) c.push_back(off);
-  }
-  cnf.clauses.push_back({-off});
-  return cnf;
-}
-
 TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
   enum class Kept { LineSwaps, VertexSwaps, FirstLeaf, Nauty, Bliss };
   const struct {
@@ -252,7 +241,8 @@ TEST(EngineAuto, ChoosesByTheShapeOfTheGroup) {
       {"channel_routing_20", families::channelRouting(20, 1).formula, Kept::LineSwaps, 9},
       // The same group where the clauses draw no tracks: nauty's generators
       // in the first leaf's numbering, each an involution.
-      {"channel_routing_20_widened", conflictsWidened(families::channelRouting(20, 1).formula),
+      {"channel_routing_20_widened",
+       testing_support::binaryClausesWidened(families::channelRouting(20, 1).formula),
        Kept::FirstLeaf, 0},
       // S_6 on the edges of K_6 (no matrix), and the flip of every edge's
       // colour.

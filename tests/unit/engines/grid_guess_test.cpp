@@ -137,15 +137,6 @@ TEST(GridLineSwaps, ThePigeonsAndHolesOrNothing) {
 // Every track and the nets of equal intervals: the grid's order is bliss's
 // group's, which its swaps generate; pigeons are all twins.
 TEST(GridOfTwinRows, TracksAndNetsOfEqualIntervals) {
-  // Each binary clause widened by a literal set false: no tracks drawn.
-  const auto widened = [](families::CnfFormula cnf) {
-    const int32_t off = ++cnf.vars;
-    for (families::Clause& c : cnf.clauses) {
-      if (c.size() == 2) c.push_back(off);
-    }
-    cnf.clauses.push_back({-off});
-    return cnf;
-  };
   const struct {
     const char* name;
     families::CnfFormula formula;
@@ -157,8 +148,8 @@ TEST(GridOfTwinRows, TracksAndNetsOfEqualIntervals) {
       {"channel routing 14 on 8 tracks, satisfiable", families::channelRouting(14, 3, 8).formula,
        14},
       {"pigeonhole 5 in 4", families::pigeonhole(5, 4), 7},
-      {"channel routing 20, conflicts widened", widened(families::channelRouting(20, 1).formula),
-       0},
+      {"channel routing 20, conflicts widened",
+       testing_support::binaryClausesWidened(families::channelRouting(20, 1).formula), 0},
       {"a grid whose line swaps are no symmetry", gridWithDiagonals(4), 0},
       {"random 3-SAT", random3Sat(40, 170, 5), 0},
   };
