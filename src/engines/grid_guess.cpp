@@ -4,7 +4,10 @@
 // across the classes of another relation alone); two of them whose
 // classes meet in single variables are its rows and columns. The check of
 // a swap: its images of the clause vertices found by their literals, and
-// every edge at a moved vertex mapped onto an edge, colours kept.
+// every edge at a moved vertex mapped onto an edge, colours kept. The grid
+// of twin rows: the clauses of one length as rows, wherever their cells,
+// the columns joined by binary clauses between rows; its rows of a cell
+// are split by trying their swaps with the cell's first.
 #include "engines/grid_guess.hpp"
 
 #include <algorithm>
@@ -24,6 +27,8 @@ namespace {
 
 // Relations tried for one cell: more are rare, and each costs a pass.
 constexpr size_t kMaxRelations = 8;
+// Clause lengths tried for a grid of twin rows, the most frequent first.
+constexpr size_t kMaxLengths = 8;
 // Swaps of two rows tried per row of a grid of twin rows: enough for cells
 // of a few classes each, and linear in the grid when its cells hold many.
 constexpr int64_t kChecksPerRow = 4;
@@ -442,7 +447,7 @@ std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactG
   }
   std::stable_sort(lengths.begin(), lengths.end(),
                    [](const auto& a, const auto& b) { return a.size() > b.size(); });
-  if (lengths.size() > kMaxRelations) lengths.resize(kMaxRelations);
+  if (lengths.size() > kMaxLengths) lengths.resize(kMaxLengths);
 
   std::vector<int32_t> positionOf(static_cast<size_t>(count), -1);
   Checker checker(vertices, view);
