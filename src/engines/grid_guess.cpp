@@ -159,39 +159,46 @@ class Checker {
   StampSet looked_;  // the clause vertices whose image was looked for
 };
 
-// The swap of the literal vertices paired in `literals`, each with its
-// negation and its variable, as a map of literals once checked to be an
-// automorphism; nothing when it is none, or when a variable has no vertex.
-std::optional<LiteralMap> checkedSwap(Checker& checker, const Vertices& vertices,
-                                      const ExactGraph& graph,
-                                      const std::vector<std::pair<int32_t, int32_t>>& literals) {
+// The swap of the literal vertices paired in `literals` (each with a
+// negation in the component), with their negations, as a map of literals
+// in the order of the vertices it moves.
+LiteralMap swapMapOf(const Vertices& vertices, const ExactGraph& graph,
+                     const std::vector<std::pair<int32_t, int32_t>>& literals) {
   std::vector<std::pair<int32_t, int32_t>> moved;  // global literal vertices
-  bool whole = true;
   for (auto [a, b] : literals) {
-    const int32_t na = vertices.negation(a), nb = vertices.negation(b);
-    if (na < 0 || nb < 0) {
-      whole = false;
-      continue;
-    }
-    for (auto [x, y] : {std::pair{a, b}, std::pair{na, nb}}) {
-      checker.map(x, y);
-      checker.map(y, x);
+    for (auto [x, y] : {std::pair{a, b}, std::pair{vertices.negation(a), vertices.negation(b)}}) {
       moved.emplace_back(vertices.global(x), vertices.global(y));
       moved.emplace_back(vertices.global(y), vertices.global(x));
     }
-    const int32_t va = vertices.variableVertex(a), vb = vertices.variableVertex(b);
-    if (va < 0 || vb < 0) {
-      whole = false;
-    } else {
-      checker.map(va, vb);
-      checker.map(vb, va);
-    }
   }
-  if (!checker.automorphism() || !whole) return std::nullopt;
   std::sort(moved.begin(), moved.end());
   LiteralMap map;
   for (auto [from, to] : moved) map.pairs.emplace_back(graph.literalOf(from), graph.literalOf(to));
   return map;
+}
+
+// The swap of the literal vertices paired in `literals`, each with its
+// negation and its variable, as a map of literals once checked to be an
+// automorphism; nothing when it is none, or when a literal has no negation
+// or a variable no vertex.
+std::optional<LiteralMap> checkedSwap(Checker& checker, const Vertices& vertices,
+                                      const ExactGraph& graph,
+                                      const std::vector<std::pair<int32_t, int32_t>>& literals) {
+  bool whole = true;
+  for (auto [a, b] : literals) {
+    const int32_t na = vertices.negation(a), nb = vertices.negation(b);
+    const int32_t va = vertices.variableVertex(a), vb = vertices.variableVertex(b);
+    if (na < 0 || nb < 0 || va < 0 || vb < 0) {
+      whole = false;
+      break;
+    }
+    for (auto [x, y] : {std::pair{a, b}, std::pair{na, nb}, std::pair{va, vb}}) {
+      checker.map(x, y);
+      checker.map(y, x);
+    }
+  }
+  if (!checker.automorphism() || !whole) return std::nullopt;
+  return swapMapOf(vertices, graph, literals);
 }
 
 // Each position's class under one relation, the classes numbered in the
@@ -509,33 +516,16 @@ std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactG
           (swaps ? twins : rest).push_back(cell[i]);
         }
         for (size_t i = 0; i + 1 < twins.size(); ++i) {
-          LiteralMap map;
-          for (int32_t c = 0; c < columns; ++c) {
-            const Literal a = graph.literalOf(vertices.global(at(twins[i], c)));
-            const Literal b = graph.literalOf(vertices.global(at(twins[i + 1], c)));
-            for (auto [x, y] : {std::pair{a, b}, std::pair{-a, -b}}) {
-              map.pairs.emplace_back(x, y);
-              map.pairs.emplace_back(y, x);
-            }
-          }
-          std::sort(map.pairs.begin(), map.pairs.end());
-          found.swaps.push_back(std::move(map));
+          literals.clear();
+          for (int32_t c = 0; c < columns; ++c)
+            literals.emplace_back(at(twins[i], c), at(twins[i + 1], c));
+          found.swaps.push_back(swapMapOf(vertices, graph, literals));
           order.multiply(static_cast<uint64_t>(i + 2));
         }
         cell.swap(rest);
       }
     }
     found.order = order.size();
-    found.rowOf.assign(static_cast<size_t>(graph.varsNum) + 1, -1);
-    found.columnOf.assign(static_cast<size_t>(graph.varsNum) + 1, -1);
-    for (int32_t r = 0; r < rows; ++r) {
-      for (int32_t c = 0; c < columns; ++c) {
-        const size_t var =
-            static_cast<size_t>(std::abs(graph.literalOf(vertices.global(at(r, c)))));
-        found.rowOf[var] = r;
-        found.columnOf[var] = c;
-      }
-    }
     return found;
   }
   return std::nullopt;

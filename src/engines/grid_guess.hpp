@@ -24,7 +24,8 @@ namespace symbreak {
 struct GridSwaps {
   std::vector<LiteralMap> swaps;  // the literals each moves
   GroupSize order;                // R! C!: the order of the group they generate
-  // Each variable's row and column, numbered from 0; -1 outside the grid.
+  // Each variable's row and column, numbered from 0; -1 outside the grid
+  // (gridLineSwaps only: lineSwapsOfGrid reads them).
   std::vector<int32_t> rowOf, columnOf;
 };
 
