@@ -110,6 +110,11 @@ struct Certifier::Index {
   // Distinct clauses by literal: occ[occStart[slotOf(l)] .. occStart[slotOf(l)+1]).
   std::vector<uint64_t> occStart;
   std::vector<uint32_t> occ;
+
+  // The number of distinct clauses the literal at `slot` occurs in.
+  uint64_t occurrencesAt(int64_t slot) const {
+    return occStart[static_cast<size_t>(slot) + 1] - occStart[static_cast<size_t>(slot)];
+  }
 };
 
 // What one certification at a time writes: the distinct clauses one
@@ -303,7 +308,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       bool repeat = false;
       for (; table[slot] != 0 && !repeat; slot = (slot + 1) & (capacity - 1)) {
         const size_t k = table[slot] - 1;
-        const size_t kEnd = k + 1 < kept ? ix.sets[k + 1].start : at;
+        const size_t kEnd = setEnd(k, kept, at);
         repeat = ix.sets[k].hash == set.hash && kEnd - ix.sets[k].start == length &&
                  std::equal(first, first + static_cast<ptrdiff_t>(length),
                             ix.setLits.begin() + static_cast<ptrdiff_t>(ix.sets[k].start));
@@ -427,12 +432,9 @@ Result<Permutation> Certifier::certify(const LiteralMap& map) {
 bool Certifier::mayCertify(const LiteralMap& map) const {
   const Index& ix = *index_;
   if (ix.occStart.empty()) return true;
-  const auto occurrences = [&](int64_t slot) {
-    return ix.occStart[static_cast<size_t>(slot) + 1] - ix.occStart[static_cast<size_t>(slot)];
-  };
   for (auto [from, to] : map.pairs) {
     const int64_t a = ix.scope.slotOf(from), b = ix.scope.slotOf(to);
-    if (a >= 0 && b >= 0 && occurrences(a) != occurrences(b)) return false;
+    if (a >= 0 && b >= 0 && ix.occurrencesAt(a) != ix.occurrencesAt(b)) return false;
   }
   return true;
 }
@@ -506,10 +508,7 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
   uint64_t occurrences = 0;
   for (auto [from, to] : pairs) {
     if (from < 0 || index.scope.idOf(from) < 0 || index.occStart.empty()) continue;
-    for (Literal lit : {from, -from}) {
-      const auto s = static_cast<size_t>(index.scope.slotOf(lit));
-      occurrences += index.occStart[s + 1] - index.occStart[s];
-    }
+    for (Literal lit : {from, -from}) occurrences += index.occurrencesAt(index.scope.slotOf(lit));
   }
   work.startMet(occurrences, index.clause.size());
   work.touched.clear();
