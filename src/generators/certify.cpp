@@ -1,6 +1,9 @@
 // Certifying a generator: first that its pairs form a function that is a
 // bijection on the literals it moves and commutes with negation, then that
 // the image of every clause touching a moved variable is again a clause.
+// Binary clauses, most of the clauses of the symmetric families, are kept
+// as a relation on the literals and checked by a search among the image's
+// partners; the other clauses are indexed as sets.
 #include "generators/certify.hpp"
 
 #include <algorithm>
@@ -22,6 +25,20 @@ std::string clauseText(std::span<const Literal> lits) {
   std::string text;
   for (Literal lit : lits) text += std::to_string(lit) + " ";
   return text + "0";
+}
+
+// The two literals of a clause whose set has exactly two (a binary clause,
+// or a longer one that repeats them); {0, 0} for any other.
+std::pair<Literal, Literal> pairIn(std::span<const Literal> clause) {
+  if (clause.size() < 2) return {0, 0};
+  const Literal a = clause[0];
+  Literal b = 0;
+  for (Literal lit : clause.subspan(1)) {
+    if (lit == a || lit == b) continue;
+    if (b != 0) return {0, 0};
+    b = lit;
+  }
+  return {b == 0 ? 0 : a, b};
 }
 
 // One literal's share of a clause's hash. The hash of a set is the sum of
@@ -99,7 +116,17 @@ struct IndexedSet {
 
 struct Certifier::Index {
   Scope scope;  // the variables moved by some generator
-  // The distinct clauses (as sets) touching the scope: the formula's clause,
+  // The clauses of two distinct literals (binary ones, and longer ones
+  // that only repeat them) touching the scope, as a relation: by slot (see
+  // Scope::slotOf), the other literal of each such clause holding that
+  // literal, ascending and each once, with the number of the formula's
+  // first clause that is the pair: partner[pairStart[slot] ..
+  // pairStart[slot+1]), pairClause likewise. Eight bytes per clause and end
+  // in the scope.
+  std::vector<uint64_t> pairStart;
+  std::vector<Literal> partner;
+  std::vector<uint32_t> pairClause;
+  // The other distinct clauses (as sets) touching the scope: the formula's clause,
   // and the set itself (setLits[sets[d].start .. sets[d + 1].start)) with
   // its hash; one more entry at the end marks where the last set ends. A certification meets these
   // in the order of the occurrences, all over the index, so what it reads of one is in one place:
@@ -111,9 +138,84 @@ struct Certifier::Index {
   std::vector<uint64_t> occStart;
   std::vector<uint32_t> occ;
 
-  // The number of distinct clauses the literal at `slot` occurs in.
+  // Fills the binary relation from the clauses that `skip` does not name
+  // (repeats already known): counted and placed by slot in clause order,
+  // then each slot's partners sorted, on the workers, where the clauses did
+  // not come in that order; a pair met again keeps its first clause.
+  template <class Skip>
+  void indexPairs(const ClauseList& clauses, const Skip& skip, int workers) {
+    pairStart.assign(2 * scope.size() + 1, 0);
+    const auto forEachPair = [&](auto&& visit) {
+      for (size_t c = 0; c < clauses.size(); ++c) {
+        const auto [a, b] = pairIn(clauses[c]);
+        if (a == 0 || skip(c)) continue;
+        if (const int64_t slot = scope.slotOf(a); slot >= 0)
+          visit(static_cast<size_t>(slot), b, static_cast<uint32_t>(c));
+        if (const int64_t slot = scope.slotOf(b); slot >= 0)
+          visit(static_cast<size_t>(slot), a, static_cast<uint32_t>(c));
+      }
+    };
+    forEachPair([&](size_t slot, Literal, uint32_t) { ++pairStart[slot + 1]; });
+    for (size_t s = 1; s < pairStart.size(); ++s) pairStart[s] += pairStart[s - 1];
+    partner.resize(pairStart.back());
+    pairClause.resize(pairStart.back());
+    std::vector<uint64_t> fill(pairStart.begin(), pairStart.end() - 1);
+    forEachPair([&](size_t slot, Literal other, uint32_t c) {
+      partner[fill[slot]] = other;
+      pairClause[fill[slot]++] = c;
+    });
+    fill = {};
+    const size_t slots = pairStart.size() - 1;
+    std::atomic<bool> repeats{false};
+    forEachStretch(
+        0, slots, workersFor(partner.size(), workers, size_t{1} << 16),
+        [&](size_t first, size_t last, int) {
+          std::vector<uint64_t> keys;
+          for (size_t s = first; s < last; ++s) {
+            const auto begin = static_cast<ptrdiff_t>(pairStart[s]);
+            const auto end = static_cast<ptrdiff_t>(pairStart[s + 1]);
+            const auto p = partner.begin();
+            if (std::adjacent_find(p + begin, p + end, std::greater_equal<>()) == p + end)
+              continue;  // ascending, no repeat
+            // By partner, and by clause among equal partners.
+            keys.clear();
+            for (ptrdiff_t k = begin; k < end; ++k) {
+              const uint32_t key = static_cast<uint32_t>(partner[k]) ^ 0x80000000u;
+              keys.push_back(uint64_t{key} << 32 | pairClause[k]);
+            }
+            std::sort(keys.begin(), keys.end());
+            for (ptrdiff_t k = begin; k < end; ++k) {
+              const uint64_t key = keys[static_cast<size_t>(k - begin)];
+              partner[k] = static_cast<Literal>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+              pairClause[k] = static_cast<uint32_t>(key);
+              if (k > begin && partner[k] == partner[k - 1]) repeats = true;
+            }
+          }
+        });
+    if (!repeats) return;
+    size_t at = 0;
+    for (size_t s = 0; s < slots; ++s) {
+      const size_t begin = pairStart[s], end = pairStart[s + 1];
+      pairStart[s] = at;
+      for (size_t k = begin; k < end; ++k) {
+        if (at > pairStart[s] && partner[at - 1] == partner[k]) continue;
+        partner[at] = partner[k];
+        pairClause[at++] = pairClause[k];
+      }
+    }
+    pairStart[slots] = at;
+    partner.resize(at);
+    pairClause.resize(at);
+  }
+  // The number of distinct clauses other than binary ones the literal at
+  // `slot` occurs in.
   uint64_t occurrencesAt(int64_t slot) const {
     return occStart[static_cast<size_t>(slot) + 1] - occStart[static_cast<size_t>(slot)];
+  }
+  // The number of distinct clauses, binary ones included, it occurs in.
+  uint64_t clausesAt(int64_t slot) const {
+    const auto s = static_cast<size_t>(slot);
+    return occurrencesAt(slot) + pairStart[s + 1] - pairStart[s];
   }
 };
 
@@ -243,10 +345,14 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
   // With the repeats known, every other clause touching the scope is a
   // distinct set and is kept as it is.
   const bool repeatsKnown = repeated != nullptr;
+  const auto isRepeat = [&](size_t c) {
+    return repeatsKnown && !repeated->empty() && (*repeated)[c];
+  };
   const auto touches = [&](size_t c) {
-    if (repeatsKnown && !repeated->empty() && (*repeated)[c]) return false;
+    if (isRepeat(c) || pairIn(clauses[c]).first != 0) return false;
     return std::any_of(clauses[c].begin(), clauses[c].end(), inScope);
   };
+  ix.indexPairs(clauses, isRepeat, workers);
   // Two passes over the formula on the workers: the first counts the
   // clauses touching the scope in each stretch and the literals of their
   // sets, the second puts each one's clause, set (sorted) and hash in its
@@ -259,12 +365,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     for (size_t c = first; c < last; ++c) {
       if (!touches(c)) continue;
       ++setAt[static_cast<size_t>(w) + 1];
-      const auto clause = clauses[c];
-      if (clause.size() == 2) {  // the common case, without a copy
-        litAt[static_cast<size_t>(w) + 1] += clause[0] == clause[1] ? 1 : 2;
-        continue;
-      }
-      set.assign(clause.begin(), clause.end());
+      set.assign(clauses[c].begin(), clauses[c].end());
       makeSortedSet(set);
       litAt[static_cast<size_t>(w) + 1] += set.size();
     }
@@ -434,7 +535,7 @@ bool Certifier::mayCertify(const LiteralMap& map) const {
   if (ix.occStart.empty()) return true;
   for (auto [from, to] : map.pairs) {
     const int64_t a = ix.scope.slotOf(from), b = ix.scope.slotOf(to);
-    if (a >= 0 && b >= 0 && ix.occurrencesAt(a) != ix.occurrencesAt(b)) return false;
+    if (a >= 0 && b >= 0 && ix.clausesAt(a) != ix.clausesAt(b)) return false;
   }
   return true;
 }
@@ -543,6 +644,23 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
       }
     }
   }
+  // The binary clauses: a clause {a, b} with a moved is mapped onto a
+  // clause when g(b) is among g(a)'s partners. One with both literals
+  // moved is looked at from the smaller.
+  // The refusal names the formula's first clause that has no image.
+  int64_t refused = -1;
+  for (auto [from, to] : pairs) {
+    const auto s = static_cast<size_t>(index.scope.slotOf(from));
+    const auto t = static_cast<size_t>(index.scope.slotOf(to));
+    const Literal* images = index.partner.data() + index.pairStart[t];
+    const Literal* imagesEnd = index.partner.data() + index.pairStart[t + 1];
+    for (uint64_t k = index.pairStart[s]; k < index.pairStart[s + 1]; ++k) {
+      const Literal other = index.partner[k], otherTo = image(other);
+      if (otherTo != other && other < from) continue;
+      if (std::binary_search(images, imagesEnd, otherTo)) continue;
+      if (refused < 0 || index.pairClause[k] < refused) refused = index.pairClause[k];
+    }
+  }
   for (size_t g = 1; g < work.groupStart.size(); ++g) work.groupStart[g] += work.groupStart[g - 1];
   work.movedLits.resize(work.groupStart.back());
   work.fill.assign(work.groupStart.begin(), work.groupStart.end() - 1);
@@ -598,12 +716,9 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
     return std::span<const Literal>(work.openLits.data() + work.openStart[i],
                                     work.openLits.data() + work.openStart[i + 1]);
   };
-  // The refusal names the formula's first clause that has no image.
-  int64_t refused = -1;
-  std::string why;
   for (size_t i = 0; i < work.open.size(); ++i) {
     const uint32_t d = work.open[i];
-    if (refused >= 0 && d > refused) continue;
+    if (refused >= 0 && index.clause[d] > refused) continue;
     const std::span<const Literal> set = setOf(i);
     work.a.clear();
     for (Literal lit : set) work.a.push_back(image(lit));
@@ -615,14 +730,15 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
       found = work.openHash[j] == work.imageHash[i] &&
               std::equal(other.begin(), other.end(), work.a.begin(), work.a.end());
     }
-    if (!found) {
-      refused = d;
-      why = "maps the clause \"" + clauseText(clauses[index.clause[d]]) + "\" onto \"" +
-            clauseText(work.a) + "\", which is no clause of the formula";
-    }
+    if (!found) refused = index.clause[d];
   }
-  if (refused >= 0) return refuse(why);
-  return permutation;
+  if (refused < 0) return permutation;
+  const std::span<const Literal> clause = clauses[static_cast<size_t>(refused)];
+  work.a.clear();
+  for (Literal lit : clause) work.a.push_back(image(lit));
+  makeSortedSet(work.a);
+  return refuse("maps the clause \"" + clauseText(clause) + "\" onto \"" + clauseText(work.a) +
+                "\", which is no clause of the formula");
 }
 
 }  // namespace symbreak

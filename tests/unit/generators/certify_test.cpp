@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 
 #include "clauses/lex_leader.hpp"
@@ -131,6 +134,125 @@ INSTANTIATE_TEST_SUITE_P(
                     LiteralMap{{{1, -1}, {-1, 1}}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Against the definition, on random formulas of binary clauses (repeated,
+// reversed, tautologies, a literal twice) among units and longer clauses:
+// a map is certified exactly when it is a permutation respecting negation
+// under which every clause, as a set, has an image among the clauses, and
+// a refusal names the first clause that has none. Half of the maps are
+// symmetries by construction (the formula is closed under them), the rest
+// those maps with two literals' images crossed. Clauses in random order,
+// so the index sorts what it is given; with the repeats told and found.
+TEST(Certifies, AgreesWithTheSetsOfClauses) {
+  std::mt19937 rng(7);
+  const auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    const int n = 2 + below(7);
+    // A random permutation of the variables with random signs.
+    std::vector<int> perm(static_cast<size_t>(n));
+    for (int v = 0; v < n; ++v) perm[static_cast<size_t>(v)] = v + 1;
+    std::shuffle(perm.begin(), perm.end(), rng);
+    std::vector<Literal> imageOf(static_cast<size_t>(n) + 1);
+    for (int v = 1; v <= n; ++v)
+      imageOf[static_cast<size_t>(v)] = below(4) == 0 ? -perm[v - 1] : perm[v - 1];
+    const auto apply = [&](Literal lit) {
+      const Literal to = imageOf[static_cast<size_t>(variableOf(lit))];
+      return lit > 0 ? to : -to;
+    };
+    const auto randomLiteral = [&] { return (1 + below(n)) * (below(2) ? 1 : -1); };
+    std::vector<std::vector<Literal>> clauses;
+    const int seeds = 1 + below(5);
+    for (int k = 0; k < seeds; ++k) {
+      std::vector<Literal> c;
+      const int shape = below(10);
+      if (shape < 6) {
+        c = {randomLiteral(), randomLiteral()};  // binary, or a literal twice
+      } else if (shape == 6) {
+        const Literal a = randomLiteral();
+        c = {a, -a};
+      } else {
+        for (int i = 0, len = shape == 7 ? 1 : 3 + below(2); i < len; ++i)
+          c.push_back(randomLiteral());
+      }
+      // Closed under the map: the orbit of the clause, which comes back to
+      // it after at most 2n steps.
+      std::vector<Literal> at = c;
+      for (int step = 0; step < 2 * n; ++step) {
+        clauses.push_back(at);
+        for (Literal& lit : at) lit = apply(lit);
+        std::vector<Literal> a = at, b = c;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        if (a == b) break;
+      }
+    }
+    for (int extra = below(3); extra > 0; --extra)
+      clauses.push_back(clauses[below(clauses.size())]);
+    for (auto& c : clauses) {
+      if (below(2)) std::reverse(c.begin(), c.end());
+    }
+    std::shuffle(clauses.begin(), clauses.end(), rng);
+    std::string cnf = "p cnf " + std::to_string(n) + " " + std::to_string(clauses.size()) + "\n";
+    for (const auto& c : clauses) {
+      for (Literal lit : c) cnf += std::to_string(lit) + " ";
+      cnf += "0\n";
+    }
+    const Formula f = formulaOf(cnf);
+
+    LiteralMap symmetry;
+    for (int v = 1; v <= n; ++v)
+      symmetry.pairs.insert(symmetry.pairs.end(), {{v, apply(v)}, {-v, apply(-v)}});
+    LiteralMap crossed = symmetry;
+    if (n >= 2) {
+      const int a = 1 + below(n), b = 1 + (a % n);
+      for (auto& [from, to] : crossed.pairs) {
+        if (variableOf(from) == a)
+          to = from > 0 ? apply(b) : apply(-b);
+        else if (variableOf(from) == b)
+          to = from > 0 ? apply(a) : apply(-a);
+      }
+    }
+    std::set<std::vector<Literal>> sets;
+    const auto setOf = [](std::vector<Literal> c) {
+      std::sort(c.begin(), c.end());
+      c.erase(std::unique(c.begin(), c.end()), c.end());
+      return c;
+    };
+    for (const auto& c : clauses) sets.insert(setOf(c));
+    const auto expected = [&](const LiteralMap& map) -> std::string {
+      std::vector<Literal> to(2 * static_cast<size_t>(n) + 1);
+      for (auto [from, image] : map.pairs) to[static_cast<size_t>(from + n)] = image;
+      for (size_t i = 0; i < clauses.size(); ++i) {
+        std::vector<Literal> image;
+        for (Literal lit : f.clauses[i]) image.push_back(to[static_cast<size_t>(lit + n)]);
+        image = setOf(image);
+        if (sets.contains(image)) continue;
+        std::string text = "maps the clause \"", onto;
+        for (Literal lit : f.clauses[i]) text += std::to_string(lit) + " ";
+        for (Literal lit : image) onto += std::to_string(lit) + " ";
+        return text + "0\" onto \"" + onto + "0\", which is no clause of the formula";
+      }
+      return "";
+    };
+    const std::vector<LiteralMap> maps = {symmetry, crossed};
+    Result<ExactGraph> graph = buildExactGraph(f);
+    ASSERT_TRUE(graph.ok());
+    Certifier found(f, maps), told(f, maps, 2, &graph->repeated);
+    for (Certifier* certifier : {&found, &told}) {
+      for (size_t m = 0; m < maps.size(); ++m) {
+        const std::string refusal = expected(maps[m]);
+        const Result<Permutation> certified = certifier->certify(maps[m]);
+        ASSERT_EQ(certified.ok(), refusal.empty())
+            << cnf << "map " << m << ": " << (certified ? "" : certified.error().message);
+        if (!certified) {
+          EXPECT_EQ(certified.error().message, refusal) << cnf << "map " << m;
+        }
+        // The quick condition never refuses a symmetry.
+        EXPECT_TRUE(certifier->mayCertify(maps[m]) || !certified.ok()) << cnf;
+      }
+    }
+  }
+}
+
 // The quick condition refuses a map whose literals occur in other numbers
 // of clauses than their images, and lets the rest through to certify().
 TEST(Certifies, QuickConditionComparesOccurrences) {
@@ -253,7 +375,7 @@ TEST(Certifies, SmallAndLargeGeneratorsInTurn) {
   const struct {
     LiteralMap map;
     bool symmetry;
-  } inTurn[] = {{mapOf(pigeonSwap), true}, {mapOf(turn), true},      {smallNot, false},
+  } inTurn[] = {{mapOf(pigeonSwap), true}, {mapOf(turn), true},     {smallNot, false},
                 {mapOf(wrongTurn), false}, {mapOf(holeSwap), true}, {mapOf(turn), true}};
   std::vector<LiteralMap> maps;
   for (int round = 0; round < 3; ++round) {
