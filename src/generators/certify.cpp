@@ -139,33 +139,51 @@ struct Certifier::Index {
   std::vector<uint32_t> occ;
 
   // Fills the binary relation from the clauses that `skip` does not name
-  // (repeats already known): counted and placed by slot in clause order,
-  // then each slot's partners sorted, on the workers, where the clauses did
-  // not come in that order; a pair met again keeps its first clause.
+  // (repeats already known): counted and placed by slot in clause order, a
+  // stretch of clauses a worker where a count per worker and slot takes no
+  // more room than the clauses; then each slot's partners put in order on
+  // the workers, where the clauses did not come in it (reversed, as
+  // generated formulas often list them, or sorted); a pair met again keeps
+  // its first clause.
   template <class Skip>
   void indexPairs(const ClauseList& clauses, const Skip& skip, int workers) {
-    pairStart.assign(2 * scope.size() + 1, 0);
+    const size_t slots = 2 * scope.size();
+    int parts = workersFor(clauses.size(), workers, size_t{1} << 15);
+    if (static_cast<size_t>(parts) * slots > clauses.size()) parts = 1;
+    // By worker and slot: the pairs counted, then where the next one goes.
+    std::vector<uint64_t> place(static_cast<size_t>(parts) * slots, 0);
     const auto forEachPair = [&](auto&& visit) {
-      for (size_t c = 0; c < clauses.size(); ++c) {
-        const auto [a, b] = pairIn(clauses[c]);
-        if (a == 0 || skip(c)) continue;
-        if (const int64_t slot = scope.slotOf(a); slot >= 0)
-          visit(static_cast<size_t>(slot), b, static_cast<uint32_t>(c));
-        if (const int64_t slot = scope.slotOf(b); slot >= 0)
-          visit(static_cast<size_t>(slot), a, static_cast<uint32_t>(c));
-      }
+      forEachStretch(0, clauses.size(), parts, [&](size_t first, size_t last, int w) {
+        uint64_t* mine = place.data() + static_cast<size_t>(w) * slots;
+        for (size_t c = first; c < last; ++c) {
+          const auto [a, b] = pairIn(clauses[c]);
+          if (a == 0 || skip(c)) continue;
+          if (const int64_t slot = scope.slotOf(a); slot >= 0)
+            visit(mine[slot], b, static_cast<uint32_t>(c));
+          if (const int64_t slot = scope.slotOf(b); slot >= 0)
+            visit(mine[slot], a, static_cast<uint32_t>(c));
+        }
+      });
     };
-    forEachPair([&](size_t slot, Literal, uint32_t) { ++pairStart[slot + 1]; });
-    for (size_t s = 1; s < pairStart.size(); ++s) pairStart[s] += pairStart[s - 1];
-    partner.resize(pairStart.back());
-    pairClause.resize(pairStart.back());
-    std::vector<uint64_t> fill(pairStart.begin(), pairStart.end() - 1);
-    forEachPair([&](size_t slot, Literal other, uint32_t c) {
-      partner[fill[slot]] = other;
-      pairClause[fill[slot]++] = c;
+    forEachPair([](uint64_t& count, Literal, uint32_t) { ++count; });
+    pairStart.assign(slots + 1, 0);
+    uint64_t next = 0;
+    for (size_t s = 0; s < slots; ++s) {
+      pairStart[s] = next;
+      for (size_t w = 0; w < static_cast<size_t>(parts); ++w) {
+        const uint64_t count = place[w * slots + s];
+        place[w * slots + s] = next;
+        next += count;
+      }
+    }
+    pairStart[slots] = next;
+    partner.resize(next);
+    pairClause.resize(next);
+    forEachPair([&](uint64_t& k, Literal other, uint32_t c) {
+      partner[k] = other;
+      pairClause[k++] = c;
     });
-    fill = {};
-    const size_t slots = pairStart.size() - 1;
+    place = {};
     std::atomic<bool> repeats{false};
     forEachStretch(
         0, slots, workersFor(partner.size(), workers, size_t{1} << 16),
@@ -177,6 +195,11 @@ struct Certifier::Index {
             const auto p = partner.begin();
             if (std::adjacent_find(p + begin, p + end, std::greater_equal<>()) == p + end)
               continue;  // ascending, no repeat
+            if (std::adjacent_find(p + begin, p + end, std::less_equal<>()) == p + end) {
+              std::reverse(p + begin, p + end);  // descending, no repeat
+              std::reverse(pairClause.begin() + begin, pairClause.begin() + end);
+              continue;
+            }
             // By partner, and by clause among equal partners.
             keys.clear();
             for (ptrdiff_t k = begin; k < end; ++k) {
@@ -269,8 +292,28 @@ struct Certifier::Scratch {
   // By slot (see Scope::slotOf): the image under the generator at hand, 0
   // for a literal it fixes.
   std::vector<Literal> imageOfSlot;
+  // By literal (l at varsNum + l): the round in which it was last marked as
+  // a partner of the image at hand; empty where the relation is smaller
+  // than such a table, and the partners are then searched instead.
+  std::vector<uint32_t> partnerMark;
+  uint32_t markRound = 0;
 
-  explicit Scratch(const Index& ix) : imageOfSlot(2 * ix.scope.size(), 0) {}
+  Scratch(const Index& ix, int64_t varsNum) : imageOfSlot(2 * ix.scope.size(), 0) {
+    const auto literals = static_cast<size_t>(2 * varsNum + 1);
+    if (literals <= ix.partner.size()) partnerMark.assign(literals, 0);
+  }
+  // Marks the partners of one literal, from now until the next call.
+  void markPartners(const Literal* first, const Literal* last, int64_t varsNum) {
+    if (++markRound == 0) {
+      std::fill(partnerMark.begin(), partnerMark.end(), 0);
+      markRound = 1;
+    }
+    for (const Literal* p = first; p < last; ++p)
+      partnerMark[static_cast<size_t>(varsNum + *p)] = markRound;
+  }
+  bool marked(Literal lit, int64_t varsNum) const {
+    return partnerMark[static_cast<size_t>(varsNum + lit)] == markRound;
+  }
 
   // Starts a generator with this many occurrences: no clause met yet.
   void startMet(uint64_t occurrences, size_t clauses) {
@@ -332,14 +375,14 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
     }
   }
   if (moved.empty()) {
-    scratch_ = std::make_unique<Scratch>(ix);
+    scratch_ = std::make_unique<Scratch>(ix, formula.varsNum);
     return;
   }
   ix.scope = Scope(std::move(moved), 2 * formula.clauses.literalCount() + 65536);
   auto inScope = [&](Literal lit) { return ix.scope.idOf(variableOf(lit)) >= 0; };
   const ClauseList& clauses = formula.clauses;
   if (clauses.size() >= UINT32_MAX) {  // too many clauses to index: certify() refuses
-    scratch_ = std::make_unique<Scratch>(ix);
+    scratch_ = std::make_unique<Scratch>(ix, formula.varsNum);
     return;
   }
   // With the repeats known, every other clause touching the scope is a
@@ -440,7 +483,7 @@ Certifier::Certifier(const Formula& formula, std::span<const LiteralMap> generat
       if (const int64_t slot = ix.scope.slotOf(ix.setLits[k]); slot >= 0) ix.occ[fill[slot]++] = d;
     }
   }
-  scratch_ = std::make_unique<Scratch>(ix);
+  scratch_ = std::make_unique<Scratch>(ix, formula.varsNum);
 }
 
 Certifier::~Certifier() = default;
@@ -548,7 +591,7 @@ std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMa
   std::vector<Result<Permutation>> out(maps.size(), Error{"", 0, kNotChecked});
   const int threads = workersFor(maps.size(), workers_, 2);
   while (extra_.size() + 1 < static_cast<size_t>(threads))
-    extra_.push_back(std::make_unique<Scratch>(*index_));
+    extra_.push_back(std::make_unique<Scratch>(*index_, formula_.varsNum));
   // The maps are taken one at a time from a shared counter: their costs
   // differ by orders of magnitude.
   std::atomic<size_t> next{0};
@@ -654,10 +697,14 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
     const auto t = static_cast<size_t>(index.scope.slotOf(to));
     const Literal* images = index.partner.data() + index.pairStart[t];
     const Literal* imagesEnd = index.partner.data() + index.pairStart[t + 1];
+    const bool marks = !work.partnerMark.empty();
+    if (marks) work.markPartners(images, imagesEnd, formula_.varsNum);
     for (uint64_t k = index.pairStart[s]; k < index.pairStart[s + 1]; ++k) {
       const Literal other = index.partner[k], otherTo = image(other);
       if (otherTo != other && other < from) continue;
-      if (std::binary_search(images, imagesEnd, otherTo)) continue;
+      if (marks ? work.marked(otherTo, formula_.varsNum)
+                : std::binary_search(images, imagesEnd, otherTo))
+        continue;
       if (refused < 0 || index.pairClause[k] < refused) refused = index.pairClause[k];
     }
   }

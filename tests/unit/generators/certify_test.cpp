@@ -253,6 +253,61 @@ TEST(Certifies, AgreesWithTheSetsOfClauses) {
   }
 }
 
+// The index of a formula large enough to be built on several workers, its
+// clauses shuffled and some reversed: every verdict and refusal text the
+// same as with one worker, and as the definition gives.
+TEST(Certifies, LargeIndexOnWorkersAsOnOne) {
+  const int pigeons = 60, holes = 59;
+  const auto x = [&](int p, int h) { return p * holes + h + 1; };
+  std::vector<std::vector<Literal>> clauses;
+  for (int p = 0; p < pigeons; ++p) {
+    clauses.emplace_back();
+    for (int h = 0; h < holes; ++h) clauses.back().push_back(x(p, h));
+  }
+  for (int h = 0; h < holes; ++h) {
+    for (int p = 0; p < pigeons; ++p) {
+      for (int q = p + 1; q < pigeons; ++q) clauses.push_back({-x(p, h), -x(q, h)});
+    }
+  }
+  std::mt19937 rng(3);
+  std::shuffle(clauses.begin(), clauses.end(), rng);
+  for (size_t i = 0; i < clauses.size(); i += 3) std::reverse(clauses[i].begin(), clauses[i].end());
+  std::string cnf =
+      "p cnf " + std::to_string(pigeons * holes) + " " + std::to_string(clauses.size()) + "\n";
+  for (const auto& c : clauses) {
+    for (Literal lit : c) cnf += std::to_string(lit) + " ";
+    cnf += "0\n";
+  }
+  const Formula f = formulaOf(cnf);
+  ASSERT_GT(f.clauses.size(), size_t{1} << 16);
+  auto mapOf = [](const std::vector<std::pair<Literal, Literal>>& positive) {
+    LiteralMap m;
+    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
+    return m;
+  };
+  std::vector<std::pair<Literal, Literal>> pigeonSwap, holeSwap, crossed;
+  for (int h = 0; h < holes; ++h)
+    pigeonSwap.insert(pigeonSwap.end(), {{x(3, h), x(41, h)}, {x(41, h), x(3, h)}});
+  for (int p = 0; p < pigeons; ++p)
+    holeSwap.insert(holeSwap.end(), {{x(p, 7), x(p, 50)}, {x(p, 50), x(p, 7)}});
+  crossed = holeSwap;
+  crossed[0].second = x(0, 51);  // 0,7 -> 0,51 and 0,50 -> 0,7: no permutation
+  const std::vector<LiteralMap> maps = {mapOf(pigeonSwap), mapOf(holeSwap),
+                                        mapOf({{x(0, 0), x(1, 1)}, {x(1, 1), x(0, 0)}}),
+                                        mapOf(crossed)};
+  Certifier one(f, maps, 1), several(f, maps, 4);
+  const std::vector<Result<Permutation>> alone = one.certifyAll(maps);
+  const std::vector<Result<Permutation>> together = several.certifyAll(maps);
+  const bool symmetry[] = {true, true, false, false};
+  for (size_t i = 0; i < maps.size(); ++i) {
+    ASSERT_EQ(alone[i].ok(), symmetry[i]) << i;
+    ASSERT_EQ(together[i].ok(), symmetry[i]) << i;
+    if (!symmetry[i]) {
+      EXPECT_EQ(together[i].error().message, alone[i].error().message) << i;
+    }
+  }
+}
+
 // The quick condition refuses a map whose literals occur in other numbers
 // of clauses than their images, and lets the rest through to certify().
 TEST(Certifies, QuickConditionComparesOccurrences) {
