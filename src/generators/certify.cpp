@@ -2,8 +2,8 @@
 // bijection on the literals it moves and commutes with negation, then that
 // the image of every clause touching a moved variable is again a clause.
 // Binary clauses, most of the clauses of the symmetric families, are kept
-// as a relation on the literals and checked by a search among the image's
-// partners; the other clauses are indexed as sets.
+// as a relation on the literals and checked against the image's partners;
+// the other clauses are indexed as sets.
 #include "generators/certify.hpp"
 
 #include <algorithm>
@@ -293,14 +293,15 @@ struct Certifier::Scratch {
   // for a literal it fixes.
   std::vector<Literal> imageOfSlot;
   // By literal (l at varsNum + l): the round in which it was last marked as
-  // a partner of the image at hand; empty where the relation is smaller
-  // than such a table, and the partners are then searched instead.
+  // a partner of the image at hand. Kept where the table takes at most a
+  // sixteenth of the relation's bytes (eight partners a literal on
+  // average); else empty, and the partners are searched instead.
   std::vector<uint32_t> partnerMark;
   uint32_t markRound = 0;
 
   Scratch(const Index& ix, int64_t varsNum) : imageOfSlot(2 * ix.scope.size(), 0) {
     const auto literals = static_cast<size_t>(2 * varsNum + 1);
-    if (literals <= ix.partner.size()) partnerMark.assign(literals, 0);
+    if (8 * literals <= ix.partner.size()) partnerMark.assign(literals, 0);
   }
   // Marks the partners of one literal, from now until the next call.
   void markPartners(const Literal* first, const Literal* last, int64_t varsNum) {
