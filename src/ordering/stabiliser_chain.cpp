@@ -142,6 +142,15 @@ class Chain {
     return total > 0 && static_cast<size_t>(last - first) < 2 * total;
   }
 
+  // Room for an entry per variable first..last, reused by the products
+  // below: they write there, then copy out the entries they keep, so a
+  // product holds no more than its support.
+  Permutation::Entry* spanBuffer(int32_t first, int32_t last) {
+    const auto size = static_cast<size_t>(last - first) + 1;
+    if (buffer_.size() < size) buffer_.resize(size);
+    return buffer_.data();
+  }
+
   // compose(a, b) with b's images spread into image_ for the time of the
   // call: linear in the supports.
   Permutation product(const Permutation& a, const Permutation& b) {
@@ -151,16 +160,14 @@ class Chain {
     if (denseSpan({&a, &b}, first, last)) {
       preimage_.set(a);  // free outside schreier()
       image_.set(b);
-      out.entries.resize(
-          std::min(static_cast<size_t>(last - first) + 1, a.entries.size() + b.entries.size() + 1));
-      Permutation::Entry* o = out.entries.data();
+      Permutation::Entry* o = spanBuffer(first, last);
       size_t n = 0;
       for (int32_t var = first; var <= last; ++var) {
         const Literal img = image_(preimage_(var));
         o[n] = {var, img};
         n += img != var;
       }
-      out.entries.resize(n);
+      out.entries.assign(o, o + n);
       preimage_.unset(a);
       image_.unset(b);
       return out;
@@ -198,8 +205,7 @@ class Chain {
     int32_t first, last;
     if (denseSpan({&u, &s, &v}, first, last)) {
       spreadFactor(u);
-      out.entries.resize(std::min(static_cast<size_t>(last - first) + 1, nu + ns + nv + 1));
-      Permutation::Entry* o = out.entries.data();
+      Permutation::Entry* o = spanBuffer(first, last);
       size_t n = 0;
       for (int32_t var = first; var <= last; ++var) {
         // A variable none of the three moves stays: no entry, none of u s.
@@ -209,7 +215,7 @@ class Chain {
         o[n] = {var, img};
         n += img != var;
       }
-      out.entries.resize(n);
+      out.entries.assign(o, o + n);
     } else {
       out.entries.reserve(nu + ns + nv);
       size_t i = 0, k = 0, l = 0;
@@ -385,9 +391,10 @@ class Chain {
 
   uint64_t budget_;
   uint64_t work_ = 0;
-  Spread image_, preimage_, factor_;       // scratch of product() and schreier()
-  const Permutation* factorOf_ = nullptr;  // what factor_ holds
-  std::vector<int32_t> least_;             // by generator: its least moved variable
+  Spread image_, preimage_, factor_;        // scratch of product() and schreier()
+  std::vector<Permutation::Entry> buffer_;  // and spanBuffer()
+  const Permutation* factorOf_ = nullptr;   // what factor_ holds
+  std::vector<int32_t> least_;              // by generator: its least moved variable
   // A generator that moves a variable, and the variable's entry in it.
   struct Move {
     uint32_t generator, entry;
