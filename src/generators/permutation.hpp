@@ -110,6 +110,8 @@ class Spread {
     for (int32_t lit = -largest; lit <= largest; ++lit) at(lit) = lit;
   }
   Literal operator()(Literal lit) const { return map_[center_ + static_cast<size_t>(lit)]; }
+  // No table yet: reset() was never called.
+  bool empty() const { return map_.empty(); }
   void set(const Permutation& p) {
     for (const auto& e : p.entries) {
       at(e.var) = e.image;

@@ -16,13 +16,17 @@ constexpr size_t kMaxPartners = 16;
 // Passes over the generators per matrix: each pass but the last adds rows,
 // so this bounds the cost at a constant times the generators' support.
 constexpr size_t kMaxPasses = 16;
+// A generator of at least this many moves is spread by variable where its
+// images are looked up for each of them.
+constexpr size_t kSpreadFrom = 32;
 
 // Every cycle swaps two different variables: p swaps two disjoint sets of
-// literals.
-bool swapsTwoSets(const Permutation& p) {
+// literals. `images` is p spread by variable, or null: then p is searched.
+bool swapsTwoSets(const Permutation& p, const Spread* images) {
   if (p.entries.empty()) return false;
   for (const Permutation::Entry& e : p.entries) {
-    if (variableOf(e.image) == e.var || p.apply(e.image) != e.var) return false;
+    const Literal back = images != nullptr ? (*images)(e.image) : p.apply(e.image);
+    if (variableOf(e.image) == e.var || back != e.var) return false;
   }
   return true;
 }
@@ -38,7 +42,14 @@ class Search {
     std::vector<char> involution(gens_.size(), 0);
     bool any = false;
     for (size_t g = 0; g < gens_.size(); ++g) {
-      involution[g] = swapsTwoSets(gens_[g]);
+      const Permutation& p = gens_[g];
+      const bool spread = p.entries.size() >= kSpreadFrom;
+      if (spread) {
+        if (examined_.empty()) examined_.reset(static_cast<int32_t>(n_));
+        examined_.set(p);
+      }
+      involution[g] = swapsTwoSets(p, spread ? &examined_ : nullptr);
+      if (spread) examined_.unset(p);
       any = any || involution[g];
     }
     if (!any) return std::move(out_);
@@ -239,6 +250,23 @@ class Search {
   // row k does not touch serves as row i with l = i. True when rows were added.
   bool examine(size_t k, int32_t id) {
     const Permutation& p = gens_[k];
+    // Its images are looked up for every literal of the rows it touches: a
+    // generator of many moves is spread by variable for the time of the
+    // call, a short one searched.
+    const bool spread = p.entries.size() >= kSpreadFrom;
+    if (spread) {
+      if (examined_.empty()) examined_.reset(static_cast<int32_t>(n_));
+      examined_.set(p);
+    }
+    struct Unspread {
+      Spread& map;
+      const Permutation& p;
+      bool active;
+      ~Unspread() {
+        if (active) map.unset(p);
+      }
+    } unspread{examined_, p, spread};
+    const auto imageOf = [&](Literal lit) { return spread ? examined_(lit) : p.apply(lit); };
     LiteralMatrix& m = out_.matrices[static_cast<size_t>(id)];
     const size_t cols = m.columnCount();
     rowSeen_.resize(m.rowCount());
@@ -258,12 +286,12 @@ class Search {
       bool found = false;
       for (uint32_t i : touched) {
         const auto& row = m.rows[static_cast<size_t>(i)];
-        const Cell first = cells_[static_cast<size_t>(variableOf(p.apply(row[0])))];
+        const Cell first = cells_[static_cast<size_t>(variableOf(imageOf(row[0])))];
         if (first.matrix != id) continue;
         const auto& target = m.rows[static_cast<size_t>(first.row)];
         bool onto = true;
         for (size_t c = 0; c < cols && onto; ++c) {
-          const Literal img = p.apply(row[c]);
+          const Literal img = imageOf(row[c]);
           const Cell cell = cells_[static_cast<size_t>(variableOf(img))];
           onto = cell.matrix == id && cell.row == first.row;
           if (onto) align[c] = {static_cast<size_t>(cell.column), img != target[cell.column]};
@@ -281,7 +309,7 @@ class Search {
       std::vector<Literal> fresh(cols);
       bool outside = true;
       for (size_t c = 0; c < cols && outside; ++c) {
-        const Literal img = p.apply(row[c]);
+        const Literal img = imageOf(row[c]);
         outside = cells_[static_cast<size_t>(variableOf(img))].matrix == -1;
         fresh[align[c].first] = align[c].second ? -img : img;
       }
@@ -327,6 +355,7 @@ class Search {
   StampSet seen_;            // by generator: listed in this pass
   StampSet rowSeen_;         // by row of the matrix being grown: met by this generator
   Spread image_, preimage_;  // a partner's images both ways, for the time of trySeedConjugate
+  Spread examined_;          // a long generator run() or examine() looks at; made when first needed
   StampSet seedMoves_;       // by variable: moved by the seed being tried
 };
 
