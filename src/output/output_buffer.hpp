@@ -17,7 +17,7 @@ class OutputBuffer {
  public:
   // The buffer is not zero-filled, so a small output touches only the pages
   // it writes.
-  explicit OutputBuffer(int fd, size_t capacity = 1 << 20)
+  explicit OutputBuffer(int fd, size_t capacity = 1 << 18)
       : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
