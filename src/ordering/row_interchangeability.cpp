@@ -20,13 +20,36 @@ constexpr size_t kMaxPasses = 16;
 // images are looked up for each of them.
 constexpr size_t kSpreadFrom = 32;
 
+// The images of p, for a loop that asks for one per move: p spread into
+// `map` for the life of the object when it has kSpreadFrom moves or more
+// (the table made the first time), else searched in p's entries.
+class ImagesOf {
+ public:
+  ImagesOf(const Permutation& p, Spread& map, int32_t vars)
+      : p_(p), map_(map), spread_(p.entries.size() >= kSpreadFrom) {
+    if (!spread_) return;
+    if (map_.empty()) map_.reset(vars);
+    map_.set(p_);
+  }
+  ImagesOf(const ImagesOf&) = delete;
+  ImagesOf& operator=(const ImagesOf&) = delete;
+  ~ImagesOf() {
+    if (spread_) map_.unset(p_);
+  }
+  Literal operator()(Literal lit) const { return spread_ ? map_(lit) : p_.apply(lit); }
+
+ private:
+  const Permutation& p_;
+  Spread& map_;
+  bool spread_;
+};
+
 // Every cycle swaps two different variables: p swaps two disjoint sets of
-// literals. `images` is p spread by variable, or null: then p is searched.
-bool swapsTwoSets(const Permutation& p, const Spread* images) {
+// literals.
+bool swapsTwoSets(const Permutation& p, const ImagesOf& image) {
   if (p.entries.empty()) return false;
   for (const Permutation::Entry& e : p.entries) {
-    const Literal back = images != nullptr ? (*images)(e.image) : p.apply(e.image);
-    if (variableOf(e.image) == e.var || back != e.var) return false;
+    if (variableOf(e.image) == e.var || image(e.image) != e.var) return false;
   }
   return true;
 }
@@ -42,14 +65,7 @@ class Search {
     std::vector<char> involution(gens_.size(), 0);
     bool any = false;
     for (size_t g = 0; g < gens_.size(); ++g) {
-      const Permutation& p = gens_[g];
-      const bool spread = p.entries.size() >= kSpreadFrom;
-      if (spread) {
-        if (examined_.empty()) examined_.reset(static_cast<int32_t>(n_));
-        examined_.set(p);
-      }
-      involution[g] = swapsTwoSets(p, spread ? &examined_ : nullptr);
-      if (spread) examined_.unset(p);
+      involution[g] = swapsTwoSets(gens_[g], ImagesOf(gens_[g], examined_, vars()));
       any = any || involution[g];
     }
     if (!any) return std::move(out_);
@@ -93,6 +109,8 @@ class Search {
 
  private:
   using Cell = MatrixCell;
+
+  int32_t vars() const { return static_cast<int32_t>(n_); }
 
   // An involution moving no variable a matrix holds.
   bool free(size_t g) const {
@@ -250,23 +268,8 @@ class Search {
   // row k does not touch serves as row i with l = i. True when rows were added.
   bool examine(size_t k, int32_t id) {
     const Permutation& p = gens_[k];
-    // Its images are looked up for every literal of the rows it touches: a
-    // generator of many moves is spread by variable for the time of the
-    // call, a short one searched.
-    const bool spread = p.entries.size() >= kSpreadFrom;
-    if (spread) {
-      if (examined_.empty()) examined_.reset(static_cast<int32_t>(n_));
-      examined_.set(p);
-    }
-    struct Unspread {
-      Spread& map;
-      const Permutation& p;
-      bool active;
-      ~Unspread() {
-        if (active) map.unset(p);
-      }
-    } unspread{examined_, p, spread};
-    const auto imageOf = [&](Literal lit) { return spread ? examined_(lit) : p.apply(lit); };
+    // Its images are looked up for every literal of the rows it touches.
+    const ImagesOf imageOf(p, examined_, vars());
     LiteralMatrix& m = out_.matrices[static_cast<size_t>(id)];
     const size_t cols = m.columnCount();
     rowSeen_.resize(m.rowCount());
