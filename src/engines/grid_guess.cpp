@@ -468,14 +468,18 @@ std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactG
       return grid
           ->grid[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
     };
-    const auto swapOf = [&](bool rowsOf, int32_t a, int32_t b) {
+    // The literals paired by the swap of rows (or columns) a and b.
+    const auto linesOf = [&](bool rowsOf, int32_t a, int32_t b) -> const auto& {
       literals.clear();
       if (rowsOf) {
         for (int32_t c = 0; c < columns; ++c) literals.emplace_back(at(a, c), at(b, c));
       } else {
         for (int32_t r = 0; r < rows; ++r) literals.emplace_back(at(r, a), at(r, b));
       }
-      return checkedSwap(checker, vertices, graph, literals);
+      return literals;
+    };
+    const auto swapOf = [&](bool rowsOf, int32_t a, int32_t b) {
+      return checkedSwap(checker, vertices, graph, linesOf(rowsOf, a, b));
     };
     GridSwaps found;
     GroupOrder order;
@@ -516,10 +520,7 @@ std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactG
           (swaps ? twins : rest).push_back(cell[i]);
         }
         for (size_t i = 0; i + 1 < twins.size(); ++i) {
-          literals.clear();
-          for (int32_t c = 0; c < columns; ++c)
-            literals.emplace_back(at(twins[i], c), at(twins[i + 1], c));
-          found.swaps.push_back(swapMapOf(vertices, graph, literals));
+          found.swaps.push_back(swapMapOf(vertices, graph, linesOf(true, twins[i], twins[i + 1])));
           order.multiply(static_cast<uint64_t>(i + 2));
         }
         cell.swap(rest);
