@@ -12,9 +12,18 @@
 #include "clauses/lex_leader.hpp"
 #include "graph/exact_graph.hpp"
 #include "reading/dimacs_reader.hpp"
+#include "support/test_formulas.hpp"
 
 namespace symbreak {
 namespace {
+
+// The map taking each literal of `positive` to its image, and its negation
+// to the image's negation.
+LiteralMap mapOf(const std::vector<std::pair<Literal, Literal>>& positive) {
+  LiteralMap m;
+  for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
+  return m;
+}
 
 Formula formulaOf(const std::string& text) {
   auto source = stringSource(text);
@@ -259,32 +268,17 @@ TEST(Certifies, AgreesWithTheSetsOfClauses) {
 TEST(Certifies, LargeIndexOnWorkersAsOnOne) {
   const int pigeons = 60, holes = 59;
   const auto x = [&](int p, int h) { return p * holes + h + 1; };
+  const Formula tidy = testing_support::pigeonhole(pigeons, holes);
   std::vector<std::vector<Literal>> clauses;
-  for (int p = 0; p < pigeons; ++p) {
-    clauses.emplace_back();
-    for (int h = 0; h < holes; ++h) clauses.back().push_back(x(p, h));
-  }
-  for (int h = 0; h < holes; ++h) {
-    for (int p = 0; p < pigeons; ++p) {
-      for (int q = p + 1; q < pigeons; ++q) clauses.push_back({-x(p, h), -x(q, h)});
-    }
-  }
+  for (size_t c = 0; c < tidy.clauses.size(); ++c)
+    clauses.emplace_back(tidy.clauses[c].begin(), tidy.clauses[c].end());
   std::mt19937 rng(3);
   std::shuffle(clauses.begin(), clauses.end(), rng);
   for (size_t i = 0; i < clauses.size(); i += 3) std::reverse(clauses[i].begin(), clauses[i].end());
-  std::string cnf =
-      "p cnf " + std::to_string(pigeons * holes) + " " + std::to_string(clauses.size()) + "\n";
-  for (const auto& c : clauses) {
-    for (Literal lit : c) cnf += std::to_string(lit) + " ";
-    cnf += "0\n";
-  }
-  const Formula f = formulaOf(cnf);
+  Formula f;
+  f.varsNum = tidy.varsNum;
+  for (const auto& c : clauses) f.clauses.addClause(c);
   ASSERT_GT(f.clauses.size(), size_t{1} << 16);
-  auto mapOf = [](const std::vector<std::pair<Literal, Literal>>& positive) {
-    LiteralMap m;
-    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
-    return m;
-  };
   std::vector<std::pair<Literal, Literal>> pigeonSwap, holeSwap, crossed;
   for (int h = 0; h < holes; ++h)
     pigeonSwap.insert(pigeonSwap.end(), {{x(3, h), x(41, h)}, {x(41, h), x(3, h)}});
@@ -332,13 +326,8 @@ TEST(Certifies, EachGeneratorOnItsOwn) {
   // does not, and a refusal does not disturb the next certification.
   Formula f = formulaOf(
       "p cnf 6 9\n1 2 0\n3 4 0\n5 6 0\n-1 -3 0\n-1 -5 0\n-3 -5 0\n-2 -4 0\n-2 -6 0\n-4 -6 0\n");
-  auto swap = [](std::vector<std::pair<Literal, Literal>> positive) {
-    LiteralMap m;
-    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
-    return m;
-  };
-  std::vector<LiteralMap> gens = {swap({{1, 3}, {3, 1}, {2, 4}, {4, 2}}), swap({{1, 4}, {4, 1}}),
-                                  swap({{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}})};
+  std::vector<LiteralMap> gens = {mapOf({{1, 3}, {3, 1}, {2, 4}, {4, 2}}), mapOf({{1, 4}, {4, 1}}),
+                                  mapOf({{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}})};
   Certifier certifier(f, gens);
   EXPECT_TRUE(certifier.certify(gens[0]));
   EXPECT_FALSE(certifier.certify(gens[1]));
@@ -350,17 +339,12 @@ TEST(Certifies, AllAtOnceAsOneByOne) {
   // 1, 3 and 16 threads: each result, refusal text included, is the one
   // certify() gives alone, in the maps' order.
   Formula f = formulaOf("p cnf 6 5\n1 2 3 0\n4 5 6 0\n-1 -4 0\n-2 -5 0\n-3 -6 0\n");
-  auto swap = [](std::vector<std::pair<Literal, Literal>> positive) {
-    LiteralMap m;
-    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
-    return m;
-  };
   std::vector<LiteralMap> maps;
   for (int round = 0; round < 7; ++round) {
-    maps.push_back(swap({{1, 2}, {2, 1}, {4, 5}, {5, 4}}));                  // columns: a symmetry
-    maps.push_back(swap({{1, 4}, {4, 1}, {2, 5}, {5, 2}, {3, 6}, {6, 3}}));  // rows: one too
-    maps.push_back(swap({{1, 2}, {2, 1}}));                                  // no symmetry
-    maps.push_back(LiteralMap{{{1, 2}, {-1, -3}}});                          // no permutation
+    maps.push_back(mapOf({{1, 2}, {2, 1}, {4, 5}, {5, 4}}));                  // columns: a symmetry
+    maps.push_back(mapOf({{1, 4}, {4, 1}, {2, 5}, {5, 2}, {3, 6}, {6, 3}}));  // rows: one too
+    maps.push_back(mapOf({{1, 2}, {2, 1}}));                                  // no symmetry
+    maps.push_back(LiteralMap{{{1, 2}, {-1, -3}}});                           // no permutation
   }
   Certifier alone(f, maps);
   for (int workers : {1, 3, 16}) {
@@ -393,25 +377,7 @@ TEST(Certifies, SmallAndLargeGeneratorsInTurn) {
   // verdicts.
   const int pigeons = 20, holes = 19;
   const auto x = [&](int p, int h) { return p * holes + h + 1; };
-  std::string cnf;
-  int clauses = 0;
-  for (int p = 0; p < pigeons; ++p, ++clauses) {
-    for (int h = 0; h < holes; ++h) cnf += std::to_string(x(p, h)) + " ";
-    cnf += "0\n";
-  }
-  for (int h = 0; h < holes; ++h) {
-    for (int p = 0; p < pigeons; ++p) {
-      for (int q = p + 1; q < pigeons; ++q, ++clauses)
-        cnf += std::to_string(-x(p, h)) + " " + std::to_string(-x(q, h)) + " 0\n";
-    }
-  }
-  const Formula f = formulaOf("p cnf " + std::to_string(pigeons * holes) + " " +
-                              std::to_string(clauses) + "\n" + cnf);
-  auto mapOf = [](const std::vector<std::pair<Literal, Literal>>& positive) {
-    LiteralMap m;
-    for (auto [a, b] : positive) m.pairs.insert(m.pairs.end(), {{a, b}, {-a, -b}});
-    return m;
-  };
+  const Formula f = testing_support::pigeonhole(pigeons, holes);
   std::vector<std::pair<Literal, Literal>> pigeonSwap, holeSwap, turn, wrongTurn;
   for (int h = 0; h < holes; ++h) {
     pigeonSwap.insert(pigeonSwap.end(), {{x(3, h), x(7, h)}, {x(7, h), x(3, h)}});
