@@ -11,6 +11,9 @@
 // its generators renamed back, so that isomorphic inputs, however
 // numbered, give the engine the same graph and get corresponding
 // generators.
+// The literals are reported in the order of that numbering too (or of
+// nauty's first leaf, where that settled the class), class by class and
+// member by member: the breaking's tie-break (Detection::literalOrder).
 //
 // The searches run in a child process (search_process.hpp) whenever some
 // component needs one: the child classifies the components, runs the
@@ -103,6 +106,27 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
 
   const SearchBody body = [&](SearchSink& out, bool& complete) -> Status {
     const std::vector<ComponentClass> classes = classifyComponents(components);
+    // By variable: whether the literal order holds it already.
+    std::vector<char> ordered;
+    std::vector<Literal> orderPiece;
+    // Each member's literals in the order of the representative's
+    // renumbering `position`.
+    const auto reportOrder = [&](const ComponentClass& cls, const std::vector<int32_t>& position) {
+      if (ordered.empty()) ordered.assign(static_cast<size_t>(graph.varsNum) + 1, 0);
+      const std::vector<int32_t> at = inverseOf(position);
+      for (size_t i = 0; i < cls.members.size(); ++i) {
+        orderPiece.clear();
+        for (int32_t u : at) {
+          const int32_t v = memberVertex(components, cls, i, u);
+          if (v >= graph.literalVertexNum()) continue;
+          const Literal lit = graph.literalOf(v);
+          char& seen = ordered[static_cast<size_t>(variableOf(lit))];
+          if (!seen) orderPiece.push_back(lit);
+          seen = 1;
+        }
+        out.literalOrder(orderPiece);
+      }
+    };
     GeneratorCollector sink(graph, name);
     const auto forward = [&] {
       for (const LiteralMap& map : sink.take()) out.generator(map);
@@ -180,6 +204,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           if (swaps) {
             for (const LiteralMap& map : *swaps) out.generator(map);
             order.multiply(grid->order);
+            reportOrder(cls, leaf->position);
             settled = true;
           }
         }
@@ -224,6 +249,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
             for (const LiteralMap& map : swaps ? *swaps : maps) out.generator(map);
             order.multiply(run.size);
             if (run.errstatus != 0) stopped = true;
+            reportOrder(cls, leaf->position);
             settled = true;
           } else {
             blissAlone = !lines;
@@ -247,6 +273,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
         const std::vector<int32_t>& position = canonical ? *canonical : noLabelling;
         const std::vector<int32_t> original = inverseOf(position);
         const GraphView view = canonical ? searched.view() : representative.graph.view();
+        if (canonical) reportOrder(cls, *canonical);
         const auto keep = [&](const int32_t* perm) -> const LocalPermutation& {
           return found.emplace_back(localOf(perm, n, position, original));
         };

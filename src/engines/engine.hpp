@@ -65,6 +65,13 @@ struct Detection {
   // Each generator restricted to the literal vertices: (from, to) for every
   // literal it moves, ascending by vertex (positive literals first).
   std::vector<LiteralMap> generators;
+  // Literals in an order that does not depend on how the formula was
+  // numbered (wherever the engines searched in a canonical numbering), each
+  // variable at most once; a tie-break for the breaking, which places
+  // structures and walks generators in this order rather than by number
+  // (ChosenOrderBreaking). Possibly empty; variables missing from it come
+  // after it, by number.
+  std::vector<Literal> literalOrder;
   // The group order: exact decimal when it is below 10^20 and the engine
   // gives every factor exactly (bliss and GAP always; nauty and Traces,
   // which keep it in a double, below 10^15), else three significant digits,

@@ -1,7 +1,8 @@
 // The child process behind runSearch() and the messages it sends. Each
 // message is a header (kind, payload bytes) and its payload: a generator as
-// its (from, to) literal pairs, a group order as its logarithm and text, an
-// error's text, or the end with the completeness flag. The child writes
+// its (from, to) literal pairs, a group order as its logarithm and text, a
+// piece of the literal order as its literals, an error's text, or the end
+// with the completeness flag. The child writes
 // them in batches at least every 10 ms, so a kill or a crash loses at most
 // the last few; the parent takes only whole messages, so a child
 // killed in the middle of a write leaves no half generator behind.
@@ -28,7 +29,7 @@
 namespace symbreak {
 namespace {
 
-enum class Kind : uint32_t { Generator = 1, Size = 2, Failure = 3, End = 4 };
+enum class Kind : uint32_t { Generator = 1, Size = 2, Failure = 3, End = 4, Order = 5 };
 
 struct Header {
   Kind kind;
@@ -43,6 +44,9 @@ class CollectingSink : public SearchSink {
   explicit CollectingSink(SearchOutcome& outcome) : outcome_(outcome) {}
   void generator(const LiteralMap& map) override { outcome_.generators.push_back(map); }
   void groupSize(const GroupSize& size) override { outcome_.size = size; }
+  void literalOrder(std::span<const Literal> literals) override {
+    outcome_.literalOrder.insert(outcome_.literalOrder.end(), literals.begin(), literals.end());
+  }
   bool inChild() const override { return false; }
 
  private:
@@ -88,6 +92,10 @@ class PipeSink : public SearchSink {
     payload += size.text;
     std::lock_guard lock(mutex_);
     put(Kind::Size, payload.data(), payload.size());
+  }
+  void literalOrder(std::span<const Literal> literals) override {
+    std::lock_guard lock(mutex_);
+    put(Kind::Order, literals.data(), literals.size() * sizeof(Literal));
   }
   void failure(const std::string& message) {
     std::lock_guard lock(mutex_);
@@ -211,6 +219,15 @@ class MessageReader {
           outcome_.size.text.assign(payload + sizeof(double), header.bytes - sizeof(double));
         }
         break;
+      case Kind::Order: {
+        std::vector<Literal>& order = outcome_.literalOrder;
+        const size_t before = order.size();
+        order.resize(before + header.bytes / sizeof(Literal));
+        if (order.size() > before) {
+          std::memcpy(order.data() + before, payload, (order.size() - before) * sizeof(Literal));
+        }
+        break;
+      }
       case Kind::Failure:
         failure_.assign(payload, header.bytes);
         break;
@@ -375,6 +392,7 @@ double killGrace(double /*seconds*/) {
 Detection detectionOf(SearchOutcome outcome) {
   Detection detection;
   detection.generators = std::move(outcome.generators);
+  detection.literalOrder = std::move(outcome.literalOrder);
   detection.groupSize = std::move(outcome.size.text);
   detection.log10GroupSize = outcome.size.log10;
   detection.complete = outcome.complete;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class SearchSink {
   virtual void generator(const LiteralMap& map) = 0;
   // The order of the group found so far; each call replaces the last.
   virtual void groupSize(const GroupSize& size) = 0;
+  // More of the literal order (Detection::literalOrder), appended.
+  virtual void literalOrder(std::span<const Literal> literals) = 0;
   // Whether the search runs in a child process of its own (where nothing
   // else of the caller runs beside it).
   virtual bool inChild() const = 0;
@@ -42,6 +45,7 @@ using SearchBody = std::function<Status(SearchSink& sink, bool& complete)>;
 struct SearchOutcome {
   std::vector<LiteralMap> generators;  // in the order found
   GroupSize size{"1", 0};              // the last one reported
+  std::vector<Literal> literalOrder;   // the pieces reported, in turn
   bool complete = false;               // the search ended by itself and said it was complete
   bool killedAtDeadline = false;
   // How a child died that neither ended by itself nor was killed at the

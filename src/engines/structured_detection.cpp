@@ -50,6 +50,7 @@ Result<Detection> detectWithStructure(const ExactGraph& graph, Engine engine,
         d.groupSize = std::move(size.text);
         d.log10GroupSize = size.log10;
         d.complete = quotient->complete;
+        d.literalOrder = std::move(quotient->literalOrder);
         d.engineDeath = std::move(quotient->engineDeath);
         return d;
       }

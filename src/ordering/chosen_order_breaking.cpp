@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <unordered_set>
 
 #include "ordering/column_order.hpp"
@@ -114,6 +116,60 @@ class ColumnRuns {
   std::vector<std::vector<size_t>> run_;  // by matrix, by column: the run's first column
 };
 
+// The numbering the structure searches and the walk of the generators'
+// cycles run in: the detection's literal order first (it does not depend on
+// how the formula was numbered, so neither do the structures found nor the
+// order chosen), then the other variables by number. Without a literal
+// order it is the formula's own numbering, and nothing is renamed.
+class TieBreak {
+ public:
+  TieBreak(std::span<const Literal> literalOrder, int32_t varsNum) {
+    if (!literalOrder.empty()) numbering_.emplace(numberingOf(literalOrder, varsNum));
+  }
+
+  PermutationTable in(const PermutationTable& table) const {
+    if (!numbering_) return table;
+    PermutationTable renamed;
+    renamed.reserve(table.size());
+    for (const Permutation& p : table) renamed.push_back(numbering_->toNew(p));
+    return renamed;
+  }
+  std::vector<Literal> in(std::vector<Literal> literals) const {
+    if (numbering_)
+      for (Literal& l : literals) l = numbering_->toNew(l);
+    return literals;
+  }
+  std::vector<LiteralMatrix> in(std::vector<LiteralMatrix> matrices) const {
+    if (numbering_) renameCells(matrices, [&](Literal l) { return numbering_->toNew(l); });
+    return matrices;
+  }
+
+  MatrixSearch out(MatrixSearch search) const {
+    if (numbering_) {
+      renameCells(search.matrices, [&](Literal l) { return numbering_->toOriginal(l); });
+    }
+    return search;
+  }
+  std::vector<PairStructure> out(std::vector<PairStructure> structures) const {
+    if (numbering_)
+      for (PairStructure& s : structures)
+        for (Literal& l : s.pairs) l = numbering_->toOriginal(l);
+    return structures;
+  }
+  // An order of the tie-break numbering's literals, as one of the formula's.
+  Renaming out(Renaming order) const { return numbering_ ? order.after(*numbering_) : order; }
+
+ private:
+  template <class Rename>
+  static void renameCells(std::vector<LiteralMatrix>& matrices, const Rename& rename) {
+    for (LiteralMatrix& m : matrices)
+      for (auto& row : m.rows)
+        for (Literal& l : row) l = rename(l);
+  }
+
+  std::optional<Renaming> numbering_;
+};
+
 void append(ClauseList& to, const ClauseList& from) {
   for (size_t i = 0; i < from.size(); ++i) to.addClause(from[i]);
 }
@@ -141,11 +197,14 @@ void keepChainsOf(std::vector<BrokenSymmetry>& to, const SbpClauses& sbp,
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
                                                const std::vector<LiteralMap>& certified,
                                                uint64_t maxPositions, Certifier* certifier,
-                                               bool stabiliser, bool keepChains) {
+                                               bool stabiliser, bool keepChains,
+                                               std::span<const Literal> literalOrder) {
   ChosenOrderBreaking out;
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
+  const TieBreak tieBreak(literalOrder, formula.varsNum);
+  const PermutationTable renamedTable = tieBreak.in(table);
   // Once the certifier's deadline has passed, the structure searches are
   // skipped and what they found is left unchecked (never used).
   const Deadline deadline = certifier != nullptr ? certifier->deadline() : Deadline{};
@@ -155,8 +214,8 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   const bool flipsOnly =
       std::all_of(table.begin(), table.end(), [](const Permutation& p) { return p.isPhaseFlip(); });
   if (!deadline.passed()) {
-    out.pairs =
-        certifyPairStructures(formula, findPairStructures(table, formula.varsNum), certifier);
+    out.pairs = certifyPairStructures(
+        formula, tieBreak.out(findPairStructures(renamedTable, formula.varsNum)), certifier);
   } else {
     leftOut = true;
   }
@@ -176,7 +235,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     // (the line swaps of a grid), the structure is all there, and the
     // search does not run again with the group's small involutions as
     // extra seeds (a stabiliser chain's worth of products).
-    search = findMatrices(table, formula.varsNum);
+    search = tieBreak.out(findMatrices(renamedTable, formula.varsNum));
     const std::vector<MatrixCell> cells = matrixCells(search.matrices, formula.varsNum, false);
     const auto withinRows = [&](const Permutation& p) {
       if (p.entries.empty()) return true;
@@ -193,11 +252,11 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     // A group of sign flips has nothing else: every product of flips is
     // one, and no flip swaps two sets of literals.
     if (!lines && !flipsOnly) {
-      PermutationTable seeds = table;
-      PermutationTable extra = smallInvolutions(table);
+      PermutationTable seeds = renamedTable;
+      PermutationTable extra = smallInvolutions(renamedTable);
       seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
                    std::make_move_iterator(extra.end()));
-      search = findMatrices(seeds, formula.varsNum);
+      search = tieBreak.out(findMatrices(seeds, formula.varsNum));
     }
   } else {
     leftOut = true;
@@ -260,7 +319,8 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
     rest.resize(kept);
   }
-  out.order = chooseOrder(first, out.matrices, rest, formula.varsNum);
+  out.order = tieBreak.out(chooseOrder(tieBreak.in(first), tieBreak.in(out.matrices),
+                                       tieBreak.in(rest), formula.varsNum));
 
   PermutationTable vertexSwaps;
   for (const PairStructure& s : out.pairs)

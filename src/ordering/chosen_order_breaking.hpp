@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "base/error.hpp"
@@ -86,9 +87,13 @@ struct ChosenOrderBreaking {
 // bounds the work: the pair and matrix searches and the stabiliser chain
 // are skipped once it has passed, and what is certified after it is
 // refused unchecked, so those structures are left out; the generators'
-// own chains are always made.
+// own chains are always made. `literalOrder` (Detection::literalOrder)
+// breaks the ties of the structure searches and of the order's walk, which
+// otherwise go by variable number: with an order that does not depend on
+// the numbering, a renumbered formula gets the same clauses, renamed.
 [[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
     const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
-    Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false);
+    Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false,
+    std::span<const Literal> literalOrder = {});
 
 }  // namespace symbreak

@@ -185,7 +185,7 @@ void orient(PairStructure& s, const Formula& formula) {
   const size_t n = static_cast<size_t>(std::max(formula.varsNum, 0)) + 1;
   std::vector<uint32_t> at(n, UINT32_MAX);
   for (size_t e = 0; e < s.pairs.size(); ++e)
-    at[static_cast<size_t>(s.pairs[e])] = static_cast<uint32_t>(e);
+    at[static_cast<size_t>(variableOf(s.pairs[e]))] = static_cast<uint32_t>(e);
   std::vector<int8_t> sign(s.pairs.size(), 0);
   sign[0] = 1;
   for (bool changed = true; changed;) {
@@ -196,7 +196,7 @@ void orient(PairStructure& s, const Formula& formula) {
       for (Literal l : clause) {
         const size_t v = static_cast<size_t>(variableOf(l));
         if (v < n && at[v] != UINT32_MAX && sign[at[v]] != 0) {
-          alike = static_cast<int8_t>((l > 0 ? 1 : -1) * sign[at[v]]);
+          alike = static_cast<int8_t>((l == s.pairs[at[v]] ? 1 : -1) * sign[at[v]]);
           break;
         }
       }
@@ -204,7 +204,7 @@ void orient(PairStructure& s, const Formula& formula) {
       for (Literal l : clause) {
         const size_t v = static_cast<size_t>(variableOf(l));
         if (v >= n || at[v] == UINT32_MAX || sign[at[v]] != 0) continue;
-        sign[at[v]] = static_cast<int8_t>((l > 0 ? 1 : -1) * alike);
+        sign[at[v]] = static_cast<int8_t>((l == s.pairs[at[v]] ? 1 : -1) * alike);
         changed = true;
       }
     }

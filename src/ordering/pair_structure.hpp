@@ -28,7 +28,7 @@ namespace symbreak {
 struct PairStructure {
   int32_t vertices = 0;
   // False when found by variables alone (a symmetry negates them): the
-  // pairs are then positive literals, to be signed before use.
+  // pairs' signs are then arbitrary, set before use.
   bool oriented = true;
   // The literal of pair {a, b}, a < b, at pairIndex(a, b): pairs in
   // lexicographic order (row by row of the upper triangle).

@@ -44,4 +44,19 @@ ClauseList Renaming::toOriginal(const ClauseList& clauses) const {
   return out;
 }
 
+Renaming Renaming::after(const Renaming& inner) const {
+  Renaming out(inner.varsNum());
+  for (int32_t k = 1; k <= placedCount(); ++k) out.place(inner.toOriginal(toOriginal(k)));
+  return out;
+}
+
+Renaming numberingOf(std::span<const Literal> order, int32_t varsNum) {
+  Renaming out(varsNum);
+  for (Literal lit : order) {
+    if (variableOf(lit) <= varsNum) out.place(lit);
+  }
+  for (int32_t var = 1; var <= varsNum; ++var) out.place(var);
+  return out;
+}
+
 }  // namespace symbreak

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "generators/permutation.hpp"
@@ -40,11 +41,19 @@ class Renaming {
   // as one of the original variables.
   Permutation toOriginal(const Permutation& p) const;
   ClauseList toOriginal(const ClauseList& clauses) const;
+  // This renaming of `inner`'s new numbering, as one of inner's original
+  // numbering: its k-th literal is inner.toOriginal(toOriginal(+k)).
+  Renaming after(const Renaming& inner) const;
 
  private:
   int32_t varsNum_;
   std::vector<Literal> forward_;  // by original variable: the new literal of +v, 0 if unplaced
   std::vector<Literal> back_;     // back_[k - 1]: the original literal that became +k
 };
+
+// The renaming that places `order`'s literals first, in turn (a literal
+// whose variable is placed already is passed over), then every other
+// variable 1..varsNum as it is, by number.
+Renaming numberingOf(std::span<const Literal> order, int32_t varsNum);
 
 }  // namespace symbreak

@@ -194,7 +194,8 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     // one leaves them out.
     Result<ChosenOrderBreaking> chosen =
         breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier,
-                           options.stabiliserClauses && !keepChains, keepChains);
+                           options.stabiliserClauses && !keepChains, keepChains,
+                           detection.literalOrder);
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "families/channel_routing.hpp"
+#include "families/chessboard.hpp"
 #include "families/clique_colouring.hpp"
+#include "families/graph_colouring.hpp"
+#include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/ramsey.hpp"
 #include "families/renumber.hpp"
@@ -565,10 +568,14 @@ TEST(Subsumption, RowAndColumnSwapAtOnceAddsNoChain) {
   EXPECT_EQ(with->sbp.clauses.size(), plain->sbp.clauses.size());
 }
 
-// Where the whole group is a product of symmetric groups the matrices or the
-// pair structures see completely, the added clauses are the same in number
-// under every numbering: generators that permute rows and columns at once
-// are implied by the sorts, and those on pairs by the vertex swaps.
+// The added clauses are the same in number under every numbering. Where the
+// whole group is a product of symmetric groups the matrices or the pair
+// structures see completely, generators that permute rows and columns at
+// once are implied by the sorts, and those on pairs by the vertex swaps.
+// Elsewhere (Latin squares, graph colourings) the detection's literal
+// order breaks the ties that the variables' numbers broke before, which
+// made MOLS 3 of order 4 get 15901 clauses as generated and 16892
+// renumbered.
 struct IndependentCase {
   const char* name;
   families::CnfFormula cnf;
@@ -599,8 +606,59 @@ INSTANTIATE_TEST_SUITE_P(
                     IndependentCase{"pigeonhole_20", families::pigeonhole(21, 20)},
                     IndependentCase{"clique_colouring_7", families::cliqueColouring(8, 7)},
                     IndependentCase{"ramsey_3_4_8", families::ramsey(3, 4, 8)},
-                    IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)}),
+                    IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)},
+                    IndependentCase{"mols_3_4", families::mutuallyOrthogonal(3, 4)},
+                    IndependentCase{"latin_8_givens_4", families::latinSquare(8, 4, 1)},
+                    IndependentCase{"kneser_8_3_colours_3",
+                                    families::graphColouring(families::kneserGraph(8, 3), 3)},
+                    IndependentCase{"queen_6_colours_6",
+                                    families::graphColouring(families::queenGraph(6), 6)},
+                    IndependentCase{"chessboard_6", families::mutilatedChessboard(6)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With the literal order renamed along with the formula and its
+// generators, the breaking is renamed exactly: the same clauses, each
+// literal renamed, in the same order (the auxiliary variables alike).
+TEST_P(NumberingIndependent, RenamedLiteralOrderRenamesTheClauses) {
+  const families::CnfFormula& cnf = GetParam().cnf;
+  const Formula f = renamedFormula(cnf, renamingFor(cnf.vars, 0));
+  Options natural;
+  natural.order = Order::Natural;
+  Result<Breaking> found = breakSymmetries(f, natural);
+  ASSERT_TRUE(found.ok());
+  // Any order will do, as long as both sides use it: every variable, signed
+  // and shuffled.
+  const std::vector<int32_t> shuffled = renamingFor(cnf.vars, 99);
+  const std::vector<Literal> order(shuffled.begin() + 1, shuffled.end());
+  Result<ChosenOrderBreaking> tidy =
+      breakInChosenOrder(f, found->generators, 0, nullptr, true, false, order);
+  ASSERT_TRUE(tidy.ok());
+  for (uint64_t seed : {1, 2}) {
+    const std::vector<int32_t> ren = renamingFor(cnf.vars, seed);
+    const auto rename = [&](Literal lit) {
+      if (variableOf(lit) > cnf.vars) return lit;
+      const Literal r = ren[static_cast<size_t>(variableOf(lit))];
+      return lit > 0 ? r : -r;
+    };
+    std::vector<LiteralMap> generators = found->generators;
+    for (LiteralMap& g : generators)
+      for (auto& [from, to] : g.pairs) from = rename(from), to = rename(to);
+    std::vector<Literal> renamedOrder = order;
+    for (Literal& l : renamedOrder) l = rename(l);
+    Result<ChosenOrderBreaking> renamed = breakInChosenOrder(
+        renamedFormula(cnf, ren), generators, 0, nullptr, true, false, renamedOrder);
+    ASSERT_TRUE(renamed.ok());
+    const ClauseList& want = tidy->sbp.clauses;
+    const ClauseList& got = renamed->sbp.clauses;
+    ASSERT_EQ(got.size(), want.size()) << GetParam().name << " seed " << seed;
+    for (size_t i = 0; i < want.size(); ++i) {
+      std::vector<Literal> expected;
+      for (Literal l : want[i]) expected.push_back(rename(l));
+      const std::vector<Literal> clause(got[i].begin(), got[i].end());
+      ASSERT_EQ(clause, expected) << GetParam().name << " seed " << seed << " clause " << i;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace symbreak
