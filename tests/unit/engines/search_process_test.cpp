@@ -1,7 +1,8 @@
 // The search process: a table of searches that end, fail, crash, exit or
-// hang after sending two generators, some while another process holds the
-// pipe open, each checked for what the parent keeps, how it reports the
-// child's end and that it does not wait for the other process; then the real engines cut by
+// hang after sending two generators and pieces of a literal order, some
+// while another process holds the pipe open, each checked for what the
+// parent keeps, how it reports the child's end and that it does not wait
+// for the other process; then the real engines cut by
 // the time limit on a parity formula none of them finishes in time (bliss
 // included, which has no way to stop inside a search), whose generators
 // must still be genuine symmetries.
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -77,8 +79,12 @@ TEST_P(SearchChild, KeepsWhatArrivedAndTellsHowItEnded) {
       ::_exit(0);
     }
     sink.generator(swapOf(1, 2));
+    const Literal piece[] = {-3, 4, 1};
+    sink.literalOrder(piece);
     sink.groupSize({"2", 0.30103});
+    sink.literalOrder({});
     sink.generator(swapOf(-3, 4));
+    sink.literalOrder(std::span<const Literal>(piece).first(1));
     // Long enough for the child's writer to send both before anything else.
     if (c.after != After::End && c.inChild) ::usleep(100000);
     switch (c.after) {
@@ -121,6 +127,7 @@ TEST_P(SearchChild, KeepsWhatArrivedAndTellsHowItEnded) {
   EXPECT_EQ(outcome->generators[1].pairs, swapOf(-3, 4).pairs);
   EXPECT_EQ(outcome->size.text, "2");
   EXPECT_DOUBLE_EQ(outcome->size.log10, 0.30103);
+  EXPECT_EQ(outcome->literalOrder, (std::vector<Literal>{-3, 4, 1, -3}));
   EXPECT_EQ(outcome->complete, c.complete);
   EXPECT_EQ(outcome->killedAtDeadline, c.killed);
   if (*c.death == '\0') {

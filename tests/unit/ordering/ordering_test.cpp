@@ -645,8 +645,8 @@ TEST_P(NumberingIndependent, RenamedLiteralOrderRenamesTheClauses) {
       for (auto& [from, to] : g.pairs) from = rename(from), to = rename(to);
     std::vector<Literal> renamedOrder = order;
     for (Literal& l : renamedOrder) l = rename(l);
-    Result<ChosenOrderBreaking> renamed = breakInChosenOrder(
-        renamedFormula(cnf, ren), generators, 0, nullptr, true, false, renamedOrder);
+    Result<ChosenOrderBreaking> renamed = breakInChosenOrder(renamedFormula(cnf, ren), generators,
+                                                             0, nullptr, true, false, renamedOrder);
     ASSERT_TRUE(renamed.ok());
     const ClauseList& want = tidy->sbp.clauses;
     const ClauseList& got = renamed->sbp.clauses;
