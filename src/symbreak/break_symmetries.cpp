@@ -192,10 +192,11 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     // are kept in the generator list but not broken: no clause for them.
     // The proof covers no stabiliser-chain clauses yet: a run that writes
     // one leaves them out.
-    Result<ChosenOrderBreaking> chosen =
-        breakInChosenOrder(formula, toBreak, options.maxPositions, &certifier,
-                           options.stabiliserClauses && !keepChains, keepChains,
-                           detection.literalOrder);
+    Result<ChosenOrderBreaking> chosen = breakInChosenOrder(
+        formula, toBreak, options.maxPositions, &certifier,
+        options.stabiliserClauses && !keepChains, keepChains,
+        options.trustNumbering ? std::span<const Literal>{}
+                               : std::span<const Literal>(detection.literalOrder));
     if (!chosen) return chosen.error();
     b.sbp = std::move(chosen->sbp);
     b.matrices = std::move(chosen->matrices);

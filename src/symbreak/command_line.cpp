@@ -140,6 +140,14 @@ const std::vector<OptionSpec>& optionTable() {
          cl.options.stabiliserClauses = false;
          return std::nullopt;
        }},
+      {nullptr, "--trust-numbering", nullptr,
+       "break the order's ties by the variables' numbers, not\n"
+       "by the engines' canonical numbering (the clauses then\n"
+       "depend on how the formula is numbered)",
+       [](CommandLine& cl, const std::string&) -> Status {
+         cl.options.trustNumbering = true;
+         return std::nullopt;
+       }},
       {nullptr, "--threads", "N",
        "threads for reading a large input and for building\n"
        "and refining the graph (0: the default, the\n"

@@ -53,6 +53,8 @@ TEST(CommandLine, OptionsSetWhatTheySay) {
   EXPECT_TRUE(parse({"--detect-only", "f.cnf"})->detectOnly);
   EXPECT_TRUE(parse({"f.cnf"})->options.stabiliserClauses);
   EXPECT_FALSE(parse({"--no-stabiliser", "f.cnf"})->options.stabiliserClauses);
+  EXPECT_FALSE(parse({"f.cnf"})->options.trustNumbering);
+  EXPECT_TRUE(parse({"--trust-numbering", "f.cnf"})->options.trustNumbering);
 }
 
 struct UsageCase {
