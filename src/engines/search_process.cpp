@@ -2,10 +2,10 @@
 // message is a header (kind, payload bytes) and its payload: a generator as
 // its (from, to) literal pairs, a group order as its logarithm and text, a
 // piece of the literal order as its literals, an error's text, or the end
-// with the completeness flag. The child writes
-// them in batches at least every 10 ms, so a kill or a crash loses at most
-// the last few; the parent takes only whole messages, so a child
-// killed in the middle of a write leaves no half generator behind.
+// with the completeness flag. The child writes them in batches at least
+// every 10 ms, so a kill or a crash loses at most the last few; the parent
+// takes only whole messages, so a child killed in the middle of a write
+// leaves no half generator behind.
 #include "engines/search_process.hpp"
 
 #include <fcntl.h>

@@ -126,9 +126,10 @@ class TieBreak {
   TieBreak(std::span<const Literal> literalOrder, int32_t varsNum) {
     if (!literalOrder.empty()) numbering_.emplace(numberingOf(literalOrder, varsNum));
   }
+  bool renames() const { return numbering_.has_value(); }
 
+  // Only when renames().
   PermutationTable in(const PermutationTable& table) const {
-    if (!numbering_) return table;
     PermutationTable renamed;
     renamed.reserve(table.size());
     for (const Permutation& p : table) renamed.push_back(numbering_->toNew(p));
@@ -204,7 +205,8 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
   const TieBreak tieBreak(literalOrder, formula.varsNum);
-  const PermutationTable renamedTable = tieBreak.in(table);
+  const PermutationTable renamedCopy = tieBreak.renames() ? tieBreak.in(table) : PermutationTable{};
+  const PermutationTable& renamedTable = tieBreak.renames() ? renamedCopy : table;
   // Once the certifier's deadline has passed, the structure searches are
   // skipped and what they found is left unchecked (never used).
   const Deadline deadline = certifier != nullptr ? certifier->deadline() : Deadline{};
@@ -319,8 +321,10 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     }
     rest.resize(kept);
   }
-  out.order = tieBreak.out(chooseOrder(tieBreak.in(first), tieBreak.in(out.matrices),
-                                       tieBreak.in(rest), formula.varsNum));
+  out.order = tieBreak.renames()
+                  ? tieBreak.out(chooseOrder(tieBreak.in(first), tieBreak.in(out.matrices),
+                                             tieBreak.in(rest), formula.varsNum))
+                  : chooseOrder(first, out.matrices, rest, formula.varsNum);
 
   PermutationTable vertexSwaps;
   for (const PairStructure& s : out.pairs)
