@@ -377,10 +377,15 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   // matrices (pigeonhole, clique colouring) is left to the sorted rows and
   // columns: its chain, cut by the budget, costs more to find (a fifth of
   // the whole run on pigeonhole 60) than cadical gains from its clauses.
+  // So is every permutation of the rows of a matrix of one column (the
+  // literals of one clause that occur nowhere else), whose sorted rows
+  // already chain x1 <= x2 <= ... in binary clauses: the chain repeated
+  // their consequences, 1.16 million binary clauses for one clause of
+  // 40,000 literals.
   const bool wholeMatrices =
       out.pairs.empty() && rest.empty() && !out.matrices.empty() &&
       std::all_of(out.columnSwaps.begin(), out.columnSwaps.end(), [](const auto& swaps) {
-        return !swaps.empty() && std::find(swaps.begin(), swaps.end(), 0) == swaps.end();
+        return std::find(swaps.begin(), swaps.end(), 0) == swaps.end();
       });
   // So is a group of sign flips alone: its chain's clauses would be the
   // pivots' units, which the flips' own units already are.

@@ -293,6 +293,25 @@ TEST_P(FamiliesInChosenOrder, OutOfTimeKeepTheLeastOfEveryOrbit) {
   }
 }
 
+// The literals of a clause that occur nowhere else are the rows of a matrix
+// of one column, every permutation of them a symmetry: the sorted rows break
+// them completely, in binary clauses, and no stabiliser chain repeats what
+// those imply (a clause of 40,000 literals got 1.16 million of them).
+TEST(OneColumnMatrices, SortedRowsAloneKeepTheLeastOfEveryOrbit) {
+  families::CnfFormula cnf;
+  cnf.vars = 13;
+  cnf.clauses = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, -12, 13}};
+  for (uint64_t seed : {0, 1, 2}) {
+    const Formula f =
+        toFormula(cnf, seed == 0 ? identity(cnf.vars) : families::randomRenaming(cnf.vars, seed));
+    const std::string what = "seed " + std::to_string(seed);
+    size_t matrices = 0, stabiliserClauses = 1;
+    checkSound(f, certifiedGenerators(f), what, &matrices, nullptr, nullptr, &stabiliserClauses);
+    EXPECT_EQ(matrices, 2u) << what;
+    EXPECT_EQ(stabiliserClauses, 0u) << what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FamiliesInChosenOrder,
     testing::Values(
