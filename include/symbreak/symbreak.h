@@ -67,6 +67,10 @@ int symbreak_set_time_limit(symbreak_options* options, double seconds);
 int symbreak_set_max_positions(symbreak_options* options, uint64_t positions);
 /* "chosen" (the default) or "natural". */
 int symbreak_set_order(symbreak_options* options, const char* order);
+/* Nonzero: the chosen order's ties by the variables' numbers, as
+ * Options::trustNumbering in symbreak.hpp; 0, the default: by the canonical
+ * numbering the engines searched in. */
+int symbreak_set_trust_numbering(symbreak_options* options, int trust);
 /* Threads for the graph; 0, the default, for the processors up to eight. */
 int symbreak_set_threads(symbreak_options* options, int threads);
 /* The GAP program for the "gap" engine; "gap" by default. */

@@ -123,6 +123,11 @@ int symbreak_set_order(symbreak_options* options, const char* order) {
   return 0;
 }
 
+int symbreak_set_trust_numbering(symbreak_options* options, int trust) {
+  options->options.trustNumbering = trust != 0;
+  return 0;
+}
+
 int symbreak_set_threads(symbreak_options* options, int threads) {
   if (threads < 0) return 1;
   options->options.threads = threads;

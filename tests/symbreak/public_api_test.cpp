@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "families/latin.hpp"
+#include "families/renumber.hpp"
 #include "support/process.hpp"
 #include "symbreak/breaking.hpp"
 #include "symbreak/symbreak.h"
@@ -163,6 +165,52 @@ TEST(CInterface, BreaksLikeTheCppInterface) {
   EXPECT_STREQ(symbreak_version(), version());
   symbreak_free_breaking(b);
   symbreak_free_options(options);
+  symbreak_free_cnf(cnf);
+}
+
+// The ties by the variables' numbers through the C interface too, on a
+// renumbered MOLS formula, where the two settings give other clauses.
+TEST(CInterface, TrustsTheNumberingWhenAsked) {
+  const families::CnfFormula mols = families::mutuallyOrthogonal(3, 4);
+  const std::vector<int32_t> image = families::randomRenaming(mols.vars, 5);
+  std::string text =
+      "p cnf " + std::to_string(mols.vars) + " " + std::to_string(mols.clauses.size()) + "\n";
+  for (const auto& clause : mols.clauses) {
+    for (int32_t lit : clause) {
+      const int32_t r = image[static_cast<size_t>(lit > 0 ? lit : -lit)];
+      text += std::to_string(lit > 0 ? r : -r) + " ";
+    }
+    text += "0\n";
+  }
+  testsupport::TempDir dir;
+  const std::string path = dir / "mols.cnf";
+  testsupport::spit(path, text);
+  char* error = nullptr;
+  symbreak_cnf* cnf = symbreak_read(path.c_str(), &error);
+  ASSERT_NE(cnf, nullptr) << error;
+  std::vector<std::vector<int32_t>> both;
+  for (int trust : {0, 1}) {
+    symbreak_options* options = symbreak_options_new();
+    ASSERT_EQ(symbreak_set_trust_numbering(options, trust), 0);
+    symbreak_breaking* b = symbreak_break(cnf, options, &error);
+    ASSERT_NE(b, nullptr) << error;
+    Options same;
+    same.trustNumbering = trust != 0;
+    Result<SymmetryBreaking> expected = breakSymmetries(Cnf::parse(text).value(), same);
+    ASSERT_TRUE(expected.ok());
+    std::vector<int32_t> literals;
+    for (size_t i = 0; i < symbreak_clause_count(b); ++i) {
+      size_t size = 0;
+      const int32_t* clause = symbreak_clause(b, i, &size);
+      literals.insert(literals.end(), clause, clause + size);
+      literals.push_back(0);
+    }
+    EXPECT_EQ(literals, expected->literals) << "trust " << trust;
+    both.push_back(std::move(literals));
+    symbreak_free_breaking(b);
+    symbreak_free_options(options);
+  }
+  EXPECT_NE(both[0], both[1]);
   symbreak_free_cnf(cnf);
 }
 
