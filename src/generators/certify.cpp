@@ -568,13 +568,25 @@ Result<Permutation> checkPermutation(const LiteralMap& map, int64_t varsNum) {
   return permutationOf(pairs.value());
 }
 
+void Certifier::release() {
+  index_.reset();
+  known_.reset();
+  scratch_.reset();
+  extra_.clear();
+}
+
 Result<Permutation> Certifier::certify(const LiteralMap& map) {
+  if (!index_) {
+    unchecked_.fetch_add(1, std::memory_order_relaxed);
+    return Error{"", 0, kNotChecked};
+  }
   Result<Permutation> certified = certifyWith(*scratch_, map);
   if (certified) known_->set.insert(certified.value());
   return certified;
 }
 
 bool Certifier::mayCertify(const LiteralMap& map) const {
+  if (!index_) return true;
   const Index& ix = *index_;
   if (ix.occStart.empty()) return true;
   for (auto [from, to] : map.pairs) {
@@ -585,11 +597,16 @@ bool Certifier::mayCertify(const LiteralMap& map) const {
 }
 
 void Certifier::forEachCertified(const std::function<void(const Permutation&)>& visit) const {
+  if (!known_) return;
   for (const Permutation& p : known_->set) visit(p);
 }
 
 std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMap> maps) {
   std::vector<Result<Permutation>> out(maps.size(), Error{"", 0, kNotChecked});
+  if (!index_) {
+    unchecked_.fetch_add(maps.size(), std::memory_order_relaxed);
+    return out;
+  }
   const int threads = workersFor(maps.size(), workers_, 2);
   while (extra_.size() + 1 < static_cast<size_t>(threads))
     extra_.push_back(std::make_unique<Scratch>(*index_, formula_.varsNum));

@@ -66,6 +66,10 @@ class Certifier {
   // end at once, using none of them.
   void stopAt(Deadline deadline) { deadline_ = deadline; }
   const Deadline& deadline() const { return deadline_; }
+  // Frees the clause index and what was certified, once nothing more is to
+  // be certified: from then on every map is refused unchecked, as after
+  // the deadline.
+  void release();
   // How many maps were refused unchecked so far.
   size_t uncheckedCount() const { return unchecked_.load(std::memory_order_relaxed); }
   int workers() const { return workers_; }

@@ -304,6 +304,9 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   }
   out.columnSwaps =
       certifyColumnSwaps(formula, out.matrices, out.cliqueColumns, rest, certifier, &leftOut);
+  // Nothing below looks at the clauses: the chains and the stabiliser chain
+  // come from the symmetries alone.
+  if (certifier != nullptr) certifier->release();
   const bool anyColumnSwap = std::any_of(
       out.columnSwaps.begin(), out.columnSwaps.end(),
       [](const auto& swaps) { return std::find(swaps.begin(), swaps.end(), 1) != swaps.end(); });

@@ -361,13 +361,27 @@ TEST(Certifies, AllAtOnceAsOneByOne) {
       }
     }
   }
-  // Past its deadline the certifier refuses everything unchecked.
+  // Past its deadline the certifier refuses everything unchecked; so does
+  // one released, which has nothing left to look anything up in.
   Certifier late(f, maps, 3);
   late.stopAt(Deadline::at(Deadline::Clock::now()));
-  for (const Result<Permutation>& r : late.certifyAll(maps)) {
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message, Certifier::kNotChecked);
+  Certifier released(f, maps, 3);
+  ASSERT_TRUE(released.certify(maps[0]).ok());
+  released.release();
+  for (Certifier* c : {&late, &released}) {
+    for (const Result<Permutation>& r : c->certifyAll(maps)) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message, Certifier::kNotChecked);
+    }
+    EXPECT_EQ(c->uncheckedCount(), maps.size());
   }
+  const Result<Permutation> again = released.certify(maps[0]);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, Certifier::kNotChecked);
+  EXPECT_TRUE(released.mayCertify(maps[2]));
+  size_t known = 0;
+  released.forEachCertified([&](const Permutation&) { ++known; });
+  EXPECT_EQ(known, 0u);
 }
 
 TEST(Certifies, SmallAndLargeGeneratorsInTurn) {
