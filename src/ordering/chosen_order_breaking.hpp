@@ -81,7 +81,9 @@ struct ChosenOrderBreaking {
 // `certified`: generators that certification accepted, in the original
 // numbering. `certifier`, if given, was built for maps that include them;
 // it certifies the row swaps too (they move only literals the generators
-// move), which spares another pass over the formula. Fails only when the
+// move), which spares another pass over the formula; once the structures
+// are certified it is released (Certifier::release), its index no longer
+// needed. Fails only when the
 // auxiliary variables would not fit in 32 bits. `stabiliser`: add the
 // stabiliser chain's clauses. The certifier's deadline, when it has one,
 // bounds the work: the pair and matrix searches and the stabiliser chain
