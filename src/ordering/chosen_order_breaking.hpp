@@ -83,9 +83,8 @@ struct ChosenOrderBreaking {
 // it certifies the row swaps too (they move only literals the generators
 // move), which spares another pass over the formula; once the structures
 // are certified it is released (Certifier::release), its index no longer
-// needed. Fails only when the
-// auxiliary variables would not fit in 32 bits. `stabiliser`: add the
-// stabiliser chain's clauses. The certifier's deadline, when it has one,
+// needed. Fails only when the auxiliary variables would not fit in 32
+// bits. `stabiliser`: add the stabiliser chain's clauses. The certifier's deadline, when it has one,
 // bounds the work: the pair and matrix searches and the stabiliser chain
 // are skipped once it has passed, and what is certified after it is
 // refused unchecked, so those structures are left out; the generators'
