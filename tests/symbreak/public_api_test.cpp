@@ -129,6 +129,18 @@ TEST(PublicApi, ReadingErrorsNameTheFileAndLine) {
   EXPECT_EQ(bad.error().line, 2u);
 }
 
+// The clauses of a C breaking, each ended by a 0, as SymmetryBreaking::literals.
+std::vector<int32_t> literalsOf(const symbreak_breaking* b) {
+  std::vector<int32_t> literals;
+  for (size_t i = 0; i < symbreak_clause_count(b); ++i) {
+    size_t size = 0;
+    const int32_t* clause = symbreak_clause(b, i, &size);
+    literals.insert(literals.end(), clause, clause + size);
+    literals.push_back(0);
+  }
+  return literals;
+}
+
 TEST(CInterface, BreaksLikeTheCppInterface) {
   testsupport::TempDir dir;
   const std::string path = dir / "php.cnf";
@@ -150,14 +162,7 @@ TEST(CInterface, BreaksLikeTheCppInterface) {
   same.order = Order::Natural;
   Result<SymmetryBreaking> expected = breakSymmetries(Cnf::parse(kPigeonhole).value(), same);
   ASSERT_TRUE(expected.ok());
-  std::vector<int32_t> literals;
-  for (size_t i = 0; i < symbreak_clause_count(b); ++i) {
-    size_t size = 0;
-    const int32_t* clause = symbreak_clause(b, i, &size);
-    literals.insert(literals.end(), clause, clause + size);
-    literals.push_back(0);
-  }
-  EXPECT_EQ(literals, expected->literals);
+  EXPECT_EQ(literalsOf(b), expected->literals);
   EXPECT_EQ(symbreak_variables(b), expected->variables);
   EXPECT_EQ(symbreak_generator_count(b), expected->generators.size());
   EXPECT_STREQ(symbreak_group_size(b), "144");
@@ -198,13 +203,7 @@ TEST(CInterface, TrustsTheNumberingWhenAsked) {
     same.trustNumbering = trust != 0;
     Result<SymmetryBreaking> expected = breakSymmetries(Cnf::parse(text).value(), same);
     ASSERT_TRUE(expected.ok());
-    std::vector<int32_t> literals;
-    for (size_t i = 0; i < symbreak_clause_count(b); ++i) {
-      size_t size = 0;
-      const int32_t* clause = symbreak_clause(b, i, &size);
-      literals.insert(literals.end(), clause, clause + size);
-      literals.push_back(0);
-    }
+    std::vector<int32_t> literals = literalsOf(b);
     EXPECT_EQ(literals, expected->literals) << "trust " << trust;
     both.push_back(std::move(literals));
     symbreak_free_breaking(b);
