@@ -79,19 +79,19 @@ struct ChosenOrderBreaking {
 };
 
 // `certified`: generators that certification accepted, in the original
-// numbering. `certifier`, if given, was built for maps that include them;
-// it certifies the row swaps too (they move only literals the generators
-// move), which spares another pass over the formula; once the structures
-// are certified it is released (Certifier::release), its index no longer
-// needed. Fails only when the auxiliary variables would not fit in 32
-// bits. `stabiliser`: add the stabiliser chain's clauses. The certifier's deadline, when it has one,
-// bounds the work: the pair and matrix searches and the stabiliser chain
-// are skipped once it has passed, and what is certified after it is
-// refused unchecked, so those structures are left out; the generators'
-// own chains are always made. `literalOrder` (Detection::literalOrder)
-// breaks the ties of the structure searches and of the order's walk, which
-// otherwise go by variable number: with an order that does not depend on
-// the numbering, a renumbered formula gets the same clauses, renamed.
+// numbering. `certifier`, if given, was built for maps that include them; it
+// certifies the row swaps too (they move only literals the generators move),
+// which spares another pass over the formula; once the structures are certified
+// it is released (Certifier::release), its index no longer needed. Fails only
+// when the auxiliary variables would not fit in 32 bits. `stabiliser`: add the
+// stabiliser chain's clauses. The certifier's deadline, when it has one, bounds
+// the work: the pair and matrix searches and the stabiliser chain are skipped
+// once it has passed, and what is certified after it is refused unchecked, so
+// those structures are left out; the generators' own chains are always made.
+// `literalOrder` (Detection::literalOrder) breaks the ties of the structure
+// searches and of the order's walk, which otherwise go by variable number: with
+// an order that does not depend on the numbering, a renumbered formula gets the
+// same clauses, renamed.
 [[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
     const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
     Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false,
