@@ -109,11 +109,11 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
     // By variable: whether the literal order holds it already.
     std::vector<char> ordered;
     std::vector<Literal> orderPiece;
-    // Each member's literals in the order of the representative's
-    // renumbering `position`.
-    const auto reportOrder = [&](const ComponentClass& cls, const std::vector<int32_t>& position) {
+    // Each member's literals in the order of a renumbering of the
+    // representative: `at[k]` is the vertex it numbers k (inverseOf() of its
+    // positions).
+    const auto reportOrder = [&](const ComponentClass& cls, const std::vector<int32_t>& at) {
       if (ordered.empty()) ordered.assign(static_cast<size_t>(graph.varsNum) + 1, 0);
-      const std::vector<int32_t> at = inverseOf(position);
       for (size_t i = 0; i < cls.members.size(); ++i) {
         orderPiece.clear();
         for (int32_t u : at) {
@@ -204,7 +204,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           if (swaps) {
             for (const LiteralMap& map : *swaps) out.generator(map);
             order.multiply(grid->order);
-            reportOrder(cls, leaf->position);
+            reportOrder(cls, inverseOf(leaf->position));
             settled = true;
           }
         }
@@ -249,7 +249,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
             for (const LiteralMap& map : swaps ? *swaps : maps) out.generator(map);
             order.multiply(run.size);
             if (run.errstatus != 0) stopped = true;
-            reportOrder(cls, leaf->position);
+            reportOrder(cls, original);
             settled = true;
           } else {
             blissAlone = !lines;
@@ -273,7 +273,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
         const std::vector<int32_t>& position = canonical ? *canonical : noLabelling;
         const std::vector<int32_t> original = inverseOf(position);
         const GraphView view = canonical ? searched.view() : representative.graph.view();
-        if (canonical) reportOrder(cls, *canonical);
+        if (canonical) reportOrder(cls, original);
         const auto keep = [&](const int32_t* perm) -> const LocalPermutation& {
           return found.emplace_back(localOf(perm, n, position, original));
         };
