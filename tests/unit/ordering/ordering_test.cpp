@@ -314,13 +314,21 @@ INSTANTIATE_TEST_SUITE_P(
             "no_transposition_joins_nothing", {1, 1, 1}, {holesAndPigeons()}, {0, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// `lit` renamed by `ren` (the signed image of each variable); a variable
+// beyond it, an auxiliary one, stays.
+Literal renamedLiteral(const std::vector<int32_t>& ren, Literal lit) {
+  const auto var = static_cast<size_t>(variableOf(lit));
+  if (var >= ren.size()) return lit;
+  return lit > 0 ? ren[var] : -ren[var];
+}
+
 Formula renamedFormula(const families::CnfFormula& cnf, const std::vector<int32_t>& ren) {
   Formula f;
   f.varsNum = cnf.vars;
   for (const auto& clause : cnf.clauses) {
     for (int32_t lit : clause) {
-      const Literal r = ren[static_cast<size_t>(variableOf(lit))];
-      f.clauses.addLiteral(lit > 0 ? r : -r);
+      const Literal r = renamedLiteral(ren, lit);
+      f.clauses.addLiteral(r);
       f.occurrences.add(variableOf(r));
     }
     f.clauses.closeClause();
@@ -635,11 +643,7 @@ TEST_P(NumberingIndependent, RenamedLiteralOrderRenamesTheClauses) {
   ASSERT_TRUE(tidy.ok());
   for (uint64_t seed : {1, 2}) {
     const std::vector<int32_t> ren = renamingFor(cnf.vars, seed);
-    const auto rename = [&](Literal lit) {
-      if (variableOf(lit) > cnf.vars) return lit;
-      const Literal r = ren[static_cast<size_t>(variableOf(lit))];
-      return lit > 0 ? r : -r;
-    };
+    const auto rename = [&](Literal lit) { return renamedLiteral(ren, lit); };
     std::vector<LiteralMap> generators = found->generators;
     for (LiteralMap& g : generators)
       for (auto& [from, to] : g.pairs) from = rename(from), to = rename(to);
