@@ -286,7 +286,10 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     out.matrices.push_back(std::move(search.matrices[i]));
   }
   out.rejectedMatrices = std::move(check.rejected);
-  out.cliqueColumns = orderColumns(out.matrices, formula, table);
+  // With the detection's literal order the columns after a clique are
+  // walked along the generators, which does not depend on the numbering
+  // either; without it they keep the numbering's order.
+  out.cliqueColumns = orderColumns(out.matrices, formula, table, tieBreak.renames());
 
   PermutationTable rest;
   for (size_t g = 0; g < table.size(); ++g) {

@@ -15,6 +15,11 @@ namespace {
 // enough to start from every column of a matrix with thousands of
 // exclusions, a few milliseconds at most.
 constexpr uint64_t kWorkBudget = uint64_t{1} << 22;
+// Cells looked at by the walk along the symmetries per matrix (each an image
+// found by binary search): the 25 generators of three Latin squares of order
+// 6 on their matrix of 6 rows and 756 columns look at about 110,000; past it
+// the rest of the columns keep their order.
+constexpr uint64_t kWalkBudget = uint64_t{1} << 20;
 
 // Vertices 2c + f: column c whose literal takes the value f (0 false, 1 true)
 // where an excluding clause is falsified. Adjacent vertices may not both
@@ -111,10 +116,68 @@ std::vector<std::vector<char>> movedColumns(const std::vector<LiteralMatrix>& ma
   return moved;
 }
 
+// A column placed in the order: its index before, and whether it is turned.
+using Placed = std::pair<size_t, bool>;
+
+// Extends `order` by the columns of matrix `id` that the symmetries reach
+// from the columns in it: always by the first symmetry that maps a cell of
+// a placed column to a cell of a new one (the cells of row 0 first, then
+// row by row), each new column turned so that its literal is the image;
+// when none reaches a new column, from the first column of `rest` not yet
+// placed. With symmetries that swap neighbouring values of a set, this
+// walks the values one after another, the same walk in every column (the
+// same symmetries move them), and whole blocks (the cells of one square)
+// before the symmetries that move between blocks, which come later in the
+// list. Each symmetry looks at each placed column's cells once; past
+// `budget` cells looked at, the rest of `rest` follows as it is.
+void walkColumns(const LiteralMatrix& matrix, int32_t id, const std::vector<MatrixCell>& cells,
+                 const PermutationTable& symmetries, const std::vector<Placed>& rest,
+                 std::vector<Placed>& order, std::vector<char>& taken, uint64_t budget) {
+  const size_t rows = matrix.rowCount(), columns = matrix.columnCount();
+  if (order.size() == columns) return;
+  // done[g * rows + r]: the placed columns whose row-r cells symmetry g has seen.
+  std::vector<size_t> done(symmetries.size() * rows, 0);
+  uint64_t work = 0;
+  const auto reach = [&](const Permutation& p, size_t j, size_t r) {
+    ++work;
+    const Literal lit = matrix.rows[r][order[j].first];
+    const Literal image = p.apply(order[j].second ? -lit : lit);
+    const size_t v = static_cast<size_t>(variableOf(image));
+    if (v >= cells.size()) return false;
+    const MatrixCell cell = cells[v];
+    if (cell.matrix != id || taken[cell.column]) return false;
+    taken[cell.column] = 1;
+    order.emplace_back(cell.column, matrix.rows[cell.row][cell.column] == -image);
+    return true;
+  };
+  size_t next = 0;
+  while (work < budget && order.size() < columns) {
+    for (size_t g = 0; g < symmetries.size() && work < budget && order.size() < columns;) {
+      bool grew = false;
+      for (size_t r = 0; r < rows && !grew; ++r) {
+        ++work;
+        const size_t placed = order.size();
+        for (size_t& j = done[g * rows + r]; j < placed; ++j) grew |= reach(symmetries[g], j, r);
+      }
+      g = grew ? 0 : g + 1;
+    }
+    while (next < rest.size() && taken[rest[next].first]) ++next;
+    if (next == rest.size()) return;
+    taken[rest[next].first] = 1;
+    order.push_back(rest[next]);
+  }
+  for (; next < rest.size(); ++next) {
+    if (!taken[rest[next].first]) {
+      taken[rest[next].first] = 1;
+      order.push_back(rest[next]);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula,
-                                 const PermutationTable& symmetries) {
+                                 const PermutationTable& symmetries, bool walk) {
   std::vector<size_t> cliqueSizes(matrices.size(), 0);
   // A clique needs two columns; many matrices of one column (variables that
   // swap alone) cost no pass over the clauses.
@@ -126,6 +189,8 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
   const size_t n = static_cast<size_t>(std::max(formula.varsNum, 0));
   const std::vector<Cell> cells = matrixCells(matrices, formula.varsNum, true);
   const std::vector<std::vector<char>> moved = movedColumns(matrices, cells, symmetries);
+  const std::vector<Cell> allCells =
+      walk ? matrixCells(matrices, formula.varsNum, false) : std::vector<Cell>{};
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> edges(matrices.size());
   const ClauseList& clauses = formula.clauses;
   for (size_t i = 0; i < clauses.size(); ++i) {
@@ -163,7 +228,7 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
     const std::vector<uint32_t> clique = greedyClique(adjacency(edges[m], columns), columns);
     if (clique.size() < 2) continue;
     cliqueSizes[m] = clique.size();
-    std::vector<std::pair<size_t, bool>> order;  // (old column, turn it)
+    std::vector<Placed> order;
     order.reserve(columns);
     std::vector<char> taken(columns, 0);
     for (uint32_t v : clique) {
@@ -174,8 +239,15 @@ std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const For
     std::stable_partition(order.begin(), order.end(), [](const auto& o) { return o.second; });
     std::stable_partition(order.begin(), order.end(),
                           [&](const auto& o) { return moved[m][o.first] == 0; });
+    std::vector<Placed> rest;
     for (size_t c = 0; c < columns; ++c) {
-      if (!taken[c]) order.emplace_back(c, false);
+      if (!taken[c]) rest.emplace_back(c, false);
+    }
+    if (walk) {
+      walkColumns(matrix, static_cast<int32_t>(m), allCells, symmetries, rest, order, taken,
+                  kWalkBudget);
+    } else {
+      order.insert(order.end(), rest.begin(), rest.end());
     }
     for (auto& row : matrix.rows) {
       std::vector<Literal> arranged(columns);

@@ -18,7 +18,8 @@
 // starting columns (a maximum clique is hard); the clique's columns come
 // first, each in the order found except that the columns no symmetry moves
 // to another column lead, and the turned ones follow them; then the other
-// columns in their previous order. A fixed column is one no other is
+// columns, walked from the clique's along the symmetries or in their
+// previous order (below). A fixed column is one no other is
 // interchangeable with, such as "this resting place is used" beside
 // "pigeon p rests here" (any two pigeons are interchangeable) in the
 // relativized pigeonhole formula: sorting the rows by it first made
@@ -42,11 +43,19 @@
 namespace symbreak {
 
 // Reorders (and turns) the columns of every matrix in place; `symmetries`
-// (certified ones) give the column orbits. Returns, per matrix, the number
-// of leading columns that form the clique (0 when no two columns exclude
-// each other). Cost: one pass over the clauses plus a bounded greedy search
-// per matrix.
+// (certified ones) give the column orbits. With `walk`, the columns after a
+// clique follow in the order the symmetries reach them from the clique's
+// (each symmetry's images of every cell of the columns placed so far, the
+// first symmetry that reaches a new column first), turned to the images'
+// polarities: the order then follows the structure the symmetries move
+// rather than the formula's numbering -- the squares of a set of Latin
+// squares one after another, in each the cells and in each cell the values
+// in the order neighbouring swaps walk them. Without it they keep their
+// previous order. Returns, per matrix, the number of leading columns that
+// form the clique (0 when no two columns exclude each other). Cost: one pass
+// over the clauses plus a bounded greedy search and a bounded walk per
+// matrix.
 std::vector<size_t> orderColumns(std::vector<LiteralMatrix>& matrices, const Formula& formula,
-                                 const PermutationTable& symmetries);
+                                 const PermutationTable& symmetries, bool walk = false);
 
 }  // namespace symbreak

@@ -500,6 +500,99 @@ TEST(ColumnOrder, TheFixedColumnLeadsTheCliqueWhateverItsSign) {
   }
 }
 
+// With the walk, the columns after the clique follow the symmetries from
+// it, not the order they came in. A Latin square of order 3, x(r, c, v) =
+// 9r + 3c + v + 1, as the matrix of its rows (columns (c, v)), given with
+// the columns shuffled and those of grid column 2 negated, and the swaps of
+// neighbouring grid columns and of neighbouring values as the symmetries:
+// the clique is one cell's values or one value's cells, and the columns
+// after it come in two more blocks of the clique's shape -- each block one
+// cell with the values in the clique's order, or one value with the cells
+// in its order -- every literal as the symmetries map the clique's (the
+// negated columns turned back).
+TEST(ColumnOrder, WalksTheColumnsAfterTheCliqueAlongTheSymmetries) {
+  const int32_t n = 3, vars = n * n * n;
+  const auto x = [&](int32_t r, int32_t c, int32_t v) { return (r * n + c) * n + v + 1; };
+  families::CnfFormula cnf;
+  cnf.vars = vars;
+  const auto exactlyOne = [&](const families::Clause& lits) {
+    cnf.clauses.push_back(lits);
+    for (size_t a = 0; a < lits.size(); ++a)
+      for (size_t b = a + 1; b < lits.size(); ++b) cnf.clauses.push_back({-lits[a], -lits[b]});
+  };
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) {
+      exactlyOne({x(i, j, 0), x(i, j, 1), x(i, j, 2)});  // a cell
+      exactlyOne({x(i, 0, j), x(i, 1, j), x(i, 2, j)});  // a value in a row
+      exactlyOne({x(0, i, j), x(1, i, j), x(2, i, j)});  // a value in a column
+    }
+  const std::vector<std::pair<int32_t, int32_t>> shuffled{{2, 2}, {0, 1}, {1, 0}, {2, 0}, {0, 0},
+                                                          {1, 2}, {0, 2}, {2, 1}, {1, 1}};
+  for (uint64_t seed : {0, 1, 2, 3}) {
+    const std::string what = "seed " + std::to_string(seed);
+    const std::vector<int32_t> ren = renamingFor(vars, seed);
+    const Formula f = renamedFormula(cnf, ren);
+    // The symmetry that maps x(r, c, v) to x(r, col(c), val(v)), renamed.
+    const auto symmetry = [&](auto col, auto val) {
+      LiteralMap map;
+      for (int32_t r = 0; r < n; ++r)
+        for (int32_t c = 0; c < n; ++c)
+          for (int32_t v = 0; v < n; ++v) {
+            const Literal from = renamedLiteral(ren, x(r, c, v));
+            const Literal to = renamedLiteral(ren, x(r, col(c), val(v)));
+            map.pairs.emplace_back(from, to);
+            map.pairs.emplace_back(-from, -to);
+          }
+      return map;
+    };
+    const auto same = [](int32_t i) { return i; };
+    const auto swap = [](int32_t a) {
+      return [a](int32_t i) { return i == a ? a + 1 : i == a + 1 ? a : i; };
+    };
+    const PermutationTable symmetries =
+        completePermutations({symmetry(same, swap(0)), symmetry(same, swap(1)),
+                              symmetry(swap(0), same), symmetry(swap(1), same)});
+    LiteralMatrix given;
+    for (int32_t r = 0; r < n; ++r) {
+      given.rows.emplace_back();
+      for (auto [c, v] : shuffled) {
+        const Literal lit = renamedLiteral(ren, x(r, c, v));
+        given.rows.back().push_back(c == 2 ? -lit : lit);
+      }
+    }
+    std::vector<LiteralMatrix> matrices{given};
+    ASSERT_EQ(orderColumns(matrices, f, symmetries, true), (std::vector<size_t>{3})) << what;
+    // Each arranged column as (c, v), and its literals as x's, renamed.
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (size_t j = 0; j < 9; ++j) {
+      for (auto [c, v] : shuffled) {
+        if (variableOf(renamedLiteral(ren, x(0, c, v))) == variableOf(matrices[0].rows[0][j]))
+          at.emplace_back(c, v);
+      }
+      ASSERT_EQ(at.size(), j + 1) << what;
+      for (int32_t r = 0; r < n; ++r) {
+        EXPECT_EQ(matrices[0].rows[static_cast<size_t>(r)][j],
+                  renamedLiteral(ren, x(r, at[j].first, at[j].second)))
+            << what << ": row " << r << " column " << j;
+      }
+    }
+    const bool cell = at[0].first == at[1].first;  // else one value's cells
+    for (size_t b = 1; b < 3; ++b) {
+      for (size_t i = 0; i < 3; ++i) {
+        const auto [c, v] = at[3 * b + i];
+        const auto [c0, v0] = at[i];
+        if (cell) {
+          EXPECT_EQ(c, at[3 * b].first) << what << ": block " << b;
+          EXPECT_EQ(v, v0) << what << ": block " << b << ", place " << i;
+        } else {
+          EXPECT_EQ(v, at[3 * b].second) << what << ": block " << b;
+          EXPECT_EQ(c, c0) << what << ": block " << b << ", place " << i;
+        }
+      }
+    }
+  }
+}
+
 // A binary clause across two rows, or with one literal outside the matrix,
 // excludes nothing within a row.
 TEST(ColumnOrder, IgnoresClausesAcrossRowsAndOutsideTheMatrix) {
