@@ -60,6 +60,7 @@ chessboard-16	chessboard 16
 mols-2-5	mols 2 5
 mols-2-6	mols 2 6
 mols-3-4	mols 3 4
+mols-3-6	mols 3 6
 latin-12-30	latin 12 30 1
 latin-15-40	latin 15 40 2
 rphp-8-10	relativized-pigeonhole 8 10
