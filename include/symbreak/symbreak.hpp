@@ -120,10 +120,12 @@ struct Options {
   // Order::Chosen: where the breaking chooses between equal candidates
   // (which matrices, their rows and columns, where a generator's chain
   // starts), go by the variables' numbers instead of by the canonical
-  // numbering the engines searched in. The clauses then depend on how the
-  // formula is numbered, which pays where the numbering follows the
-  // formula's structure (a generator numbering x[square][row][column][symbol]
-  // in order) and costs where it does not.
+  // numbering the engines searched in, and keep a matrix's columns after its
+  // clique in the numbering's order instead of walking them along the
+  // generators. The clauses then depend on how the formula is numbered,
+  // which pays where the numbering follows the formula's structure (a
+  // generator numbering x[square][row][column][symbol] in order) and costs
+  // where it does not.
   bool trustNumbering = false;
   // bliss, Traces and nauty search in a forked child process, which the
   // time limit stops whatever the engine is doing and whose crash leaves the
