@@ -125,19 +125,22 @@ using Placed = std::pair<size_t, bool>;
 // row by row), each new column turned so that its literal is the image;
 // when none reaches a new column, from the first column of `rest` not yet
 // placed. With symmetries that swap neighbouring values of a set, this
-// walks the values one after another, the same walk in every column (the
+// walks the values one after another, in the same order in every cell (the
 // same symmetries move them), and whole blocks (the cells of one square)
 // before the symmetries that move between blocks, which come later in the
 // list. Each symmetry looks at each placed column's cells once; past
-// `budget` cells looked at, the rest of `rest` follows as it is.
+// `budget` cells looked at, the rest of `rest` follows as it is, and so it
+// does from the start when the symmetries times the rows (each looked at at
+// least once before the walk ends) are more than a quarter of it.
 void walkColumns(const LiteralMatrix& matrix, int32_t id, const std::vector<MatrixCell>& cells,
                  const PermutationTable& symmetries, const std::vector<Placed>& rest,
                  std::vector<Placed>& order, std::vector<char>& taken, uint64_t budget) {
   const size_t rows = matrix.rowCount(), columns = matrix.columnCount();
   if (order.size() == columns) return;
+  const uint64_t lines = static_cast<uint64_t>(symmetries.size()) * rows;
   // done[g * rows + r]: the placed columns whose row-r cells symmetry g has seen.
-  std::vector<size_t> done(symmetries.size() * rows, 0);
-  uint64_t work = 0;
+  std::vector<uint32_t> done(lines <= budget / 4 ? lines : 0, 0);
+  uint64_t work = done.empty() ? budget : 0;
   const auto reach = [&](const Permutation& p, size_t j, size_t r) {
     ++work;
     const Literal lit = matrix.rows[r][order[j].first];
@@ -157,7 +160,7 @@ void walkColumns(const LiteralMatrix& matrix, int32_t id, const std::vector<Matr
       for (size_t r = 0; r < rows && !grew; ++r) {
         ++work;
         const size_t placed = order.size();
-        for (size_t& j = done[g * rows + r]; j < placed; ++j) grew |= reach(symmetries[g], j, r);
+        for (uint32_t& j = done[g * rows + r]; j < placed; ++j) grew |= reach(symmetries[g], j, r);
       }
       g = grew ? 0 : g + 1;
     }
