@@ -256,8 +256,14 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     if (!lines && !flipsOnly) {
       PermutationTable seeds = renamedTable;
       PermutationTable extra = smallInvolutions(renamedTable);
-      seeds.insert(seeds.end(), std::make_move_iterator(extra.begin()),
-                   std::make_move_iterator(extra.end()));
+      // And the conjugates that may swap a row of a matrix found with a
+      // new one.
+      PermutationTable conjugates = rowConjugates(table, cells, formula.varsNum);
+      if (tieBreak.renames() && !conjugates.empty()) conjugates = tieBreak.in(conjugates);
+      for (PermutationTable* more : {&extra, &conjugates}) {
+        seeds.insert(seeds.end(), std::make_move_iterator(more->begin()),
+                     std::make_move_iterator(more->end()));
+      }
       search = tieBreak.out(findMatrices(seeds, formula.varsNum));
     }
   } else {

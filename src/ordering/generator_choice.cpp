@@ -1,8 +1,10 @@
-// The chain's Schreier generators, filtered to small involutions.
+// The chain's Schreier generators, filtered to small involutions; the
+// conjugates of involutions that reach past the matrices found.
 #include "ordering/generator_choice.hpp"
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "ordering/stabiliser_chain.hpp"
 
@@ -11,6 +13,14 @@ namespace {
 
 constexpr uint64_t kBudget = uint64_t{1} << 21;
 constexpr size_t kExtra = 16;
+
+using Key = std::vector<std::pair<int32_t, Literal>>;
+Key keyOf(const Permutation& p) {
+  Key key;
+  key.reserve(p.entries.size());
+  for (const auto& e : p.entries) key.emplace_back(e.var, e.image);
+  return key;
+}
 
 }  // namespace
 
@@ -33,6 +43,49 @@ PermutationTable smallInvolutions(const PermutationTable& generators) {
   });
   found.erase(std::unique(found.begin(), found.end()), found.end());
   if (found.size() > given + kExtra) found.resize(given + kExtra);
+  return found;
+}
+
+PermutationTable rowConjugates(const PermutationTable& generators,
+                               const std::vector<MatrixCell>& cells, int32_t varsNum) {
+  PermutationTable found;
+  const auto inMatrix = [&](int32_t var) {
+    const auto v = static_cast<size_t>(var);
+    return v < cells.size() && cells[v].matrix != -1;
+  };
+  bool inside = false, outside = false;
+  for (const Permutation& p : generators)
+    for (const auto& e : p.entries) (inMatrix(e.var) ? inside : outside) = true;
+  if (!inside || !outside) return found;
+  std::set<Key> seen;
+  for (const Permutation& p : generators) seen.insert(keyOf(p));
+  const size_t most = generators.size() + kExtra;
+  Spread k;
+  k.reset(varsNum);
+  uint64_t work = 0;
+  for (size_t a = 0; a < generators.size() && found.size() < most && work < kBudget; ++a) {
+    k.set(generators[a]);
+    for (size_t b = 0; b < generators.size() && found.size() < most && work < kBudget; ++b) {
+      const Permutation& g = generators[b];
+      if (a == b || g.entries.empty() || !g.isInvolution()) continue;
+      work += g.entries.size();
+      // k g k^-1 moves k(v) for every v that g moves.
+      bool in = false, out = false;
+      for (const auto& e : g.entries) (inMatrix(variableOf(k(e.var))) ? in : out) = true;
+      if (!in || !out) continue;
+      Permutation c;
+      c.entries.reserve(g.entries.size());
+      for (const auto& e : g.entries) {
+        const Literal from = k(e.var), to = k(e.image);
+        c.entries.push_back(from > 0 ? Permutation::Entry{from, to}
+                                     : Permutation::Entry{-from, -to});
+      }
+      std::sort(c.entries.begin(), c.entries.end(),
+                [](const auto& x, const auto& y) { return x.var < y.var; });
+      if (seen.insert(keyOf(c)).second) found.push_back(std::move(c));
+    }
+    k.unset(generators[a]);
+  }
   return found;
 }
 

@@ -5,7 +5,8 @@
 // generators find the stabilisers); a phase flip gives a unit; a budget cut
 // keeps every clause it gives sound. The small involutions derived from a
 // few generators of large support are group elements, and lead the matrix
-// search to the pigeonhole's matrix where the generators alone do not.
+// search to the pigeonhole's matrix where the generators alone do not; so
+// do the conjugates that reach a row of a grid no generator swaps.
 #include "ordering/stabiliser_chain.hpp"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "families/pigeonhole.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/generator_choice.hpp"
+#include "ordering/row_interchangeability.hpp"
 
 namespace symbreak {
 namespace {
@@ -203,6 +205,62 @@ TEST(SmallInvolutions, LeadToTheMatrixOfBigGenerators) {
   ASSERT_TRUE(b.ok());
   ASSERT_EQ(b->matrices.size(), 1u);
   EXPECT_EQ(b->matrices[0].rowCount() * b->matrices[0].columnCount(), 12u);
+}
+
+// A 4 x 4 grid, x(i, j) = 4i + j + 1, under the swaps of neighbouring
+// columns up to column 2, every swap of neighbouring rows, and the
+// transposition, as nauty gives the generators of a Latin square's group
+// in some numberings: the column swaps alone make a matrix of columns 0-2
+// (the row swaps and the transposition do not grow it: they map no column
+// onto another one), and column 3 stays out. The transposition conjugates
+// the swap of rows 2 and 3 into that of columns 2 and 3, which grows it to
+// all four.
+TEST(RowConjugates, ReachTheRowOfAGridNoGeneratorSwaps) {
+  const int32_t n = 4;
+  const auto grid = [&](auto cell) {
+    std::vector<Literal> images(static_cast<size_t>(n * n) + 1, 0);
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j) {
+        const auto [a, b] = cell(i, j);
+        images[static_cast<size_t>(i * n + j + 1)] = a * n + b + 1;
+      }
+    return fromImages(images);
+  };
+  const auto swap = [](int32_t a, int32_t i) { return i == a ? a + 1 : i == a + 1 ? a : i; };
+  const auto columns = [&](int32_t a) {
+    return grid([&](int32_t i, int32_t j) { return std::pair{i, swap(a, j)}; });
+  };
+  const auto rows = [&](int32_t a) {
+    return grid([&](int32_t i, int32_t j) { return std::pair{swap(a, i), j}; });
+  };
+  const PermutationTable table{
+      columns(0), columns(1), rows(0),
+      rows(1),    rows(2),    grid([](int32_t i, int32_t j) { return std::pair{j, i}; })};
+  const MatrixSearch first = findMatrices(table, n * n);
+  ASSERT_EQ(first.matrices.size(), 1u);
+  ASSERT_EQ(first.matrices[0].rowCount(), 3u);
+  const std::vector<MatrixCell> cells = matrixCells(first.matrices, n * n, false);
+  const PermutationTable conjugates = rowConjugates(table, cells, n * n);
+  std::set<std::vector<Literal>> seen;
+  for (const Permutation& p : table) seen.insert(imagesOf(p, n * n));
+  for (const Permutation& c : conjugates) {
+    EXPECT_TRUE(seen.insert(imagesOf(c, n * n)).second) << "twice, or a generator";
+    EXPECT_TRUE(compose(c, c).entries.empty()) << "not an involution";
+    bool in = false, out = false;
+    for (const auto& e : c.entries)
+      (cells[static_cast<size_t>(e.var)].matrix != -1 ? in : out) = true;
+    EXPECT_TRUE(in && out);
+  }
+  EXPECT_TRUE(std::any_of(conjugates.begin(), conjugates.end(), [&](const Permutation& c) {
+    return imagesOf(c, n * n) == imagesOf(columns(2), n * n);
+  })) << "no swap of columns 2 and 3";
+  PermutationTable seeds = table;
+  seeds.insert(seeds.end(), conjugates.begin(), conjugates.end());
+  const MatrixSearch grown = findMatrices(seeds, n * n);
+  ASSERT_EQ(grown.matrices.size(), 1u);
+  EXPECT_EQ(grown.matrices[0].rowCount(), 4u);
+  // Nothing to reach when the matrix holds every literal moved.
+  EXPECT_TRUE(rowConjugates(table, matrixCells(grown.matrices, n * n, false), n * n).empty());
 }
 
 }  // namespace
