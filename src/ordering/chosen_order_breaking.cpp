@@ -258,7 +258,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
       PermutationTable extra = smallInvolutions(renamedTable);
       // And the conjugates that may swap a row of a matrix found with a
       // new one.
-      PermutationTable conjugates = rowConjugates(table, cells, formula.varsNum);
+      PermutationTable conjugates = rowConjugates(table, search.matrices, formula.varsNum);
       if (tieBreak.renames() && !conjugates.empty()) conjugates = tieBreak.in(conjugates);
       for (PermutationTable* more : {&extra, &conjugates}) {
         seeds.insert(seeds.end(), std::make_move_iterator(more->begin()),

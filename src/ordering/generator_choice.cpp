@@ -47,18 +47,22 @@ PermutationTable smallInvolutions(const PermutationTable& generators) {
 }
 
 PermutationTable rowConjugates(const PermutationTable& generators,
-                               const std::vector<MatrixCell>& cells, int32_t varsNum) {
+                               const std::vector<LiteralMatrix>& matrices, int32_t varsNum) {
   PermutationTable found;
-  const auto inMatrix = [&](int32_t var) {
+  const std::vector<MatrixCell> cells = matrixCells(matrices, varsNum, false);
+  const auto cellOf = [&](int32_t var) {
     const auto v = static_cast<size_t>(var);
-    return v < cells.size() && cells[v].matrix != -1;
+    return v < cells.size() ? cells[v] : MatrixCell{};
   };
   bool inside = false, outside = false;
   for (const Permutation& p : generators)
-    for (const auto& e : p.entries) (inMatrix(e.var) ? inside : outside) = true;
+    for (const auto& e : p.entries) (cellOf(e.var).matrix != -1 ? inside : outside) = true;
   if (!inside || !outside) return found;
-  std::set<Key> seen;
-  for (const Permutation& p : generators) seen.insert(keyOf(p));
+  // A conjugate moves as many literals as its involution: twice the columns
+  // of the matrix whose row it moves.
+  std::set<size_t> sizes;
+  for (const LiteralMatrix& m : matrices) sizes.insert(2 * m.columnCount());
+  std::set<Key> seen;  // the generators and the conjugates kept, once one passes
   const size_t most = generators.size() + kExtra;
   Spread k;
   k.reset(varsNum);
@@ -67,12 +71,29 @@ PermutationTable rowConjugates(const PermutationTable& generators,
     k.set(generators[a]);
     for (size_t b = 0; b < generators.size() && found.size() < most && work < kBudget; ++b) {
       const Permutation& g = generators[b];
-      if (a == b || g.entries.empty() || !g.isInvolution()) continue;
+      if (a == b || !sizes.count(g.entries.size()) || !g.isInvolution()) continue;
       work += g.entries.size();
-      // k g k^-1 moves k(v) for every v that g moves.
-      bool in = false, out = false;
-      for (const auto& e : g.entries) (inMatrix(variableOf(k(e.var))) ? in : out) = true;
-      if (!in || !out) continue;
+      const size_t half = g.entries.size() / 2;
+      // k g k^-1 moves k(v) for every v that g moves: it must move one
+      // whole row of a matrix and as many literals of none.
+      MatrixCell row;
+      size_t in = 0, out = 0;
+      bool oneRow = true;
+      for (const auto& e : g.entries) {
+        const MatrixCell c = cellOf(variableOf(k(e.var)));
+        if (c.matrix == -1) {
+          ++out;
+        } else if (in++ == 0) {
+          row = c;
+        } else {
+          oneRow = oneRow && c.matrix == row.matrix && c.row == row.row;
+        }
+        if (!oneRow || in > half || out > half) break;
+      }
+      if (!oneRow || in == 0 || in != out ||
+          in != matrices[static_cast<size_t>(row.matrix)].columnCount()) {
+        continue;
+      }
       Permutation c;
       c.entries.reserve(g.entries.size());
       for (const auto& e : g.entries) {
@@ -82,6 +103,8 @@ PermutationTable rowConjugates(const PermutationTable& generators,
       }
       std::sort(c.entries.begin(), c.entries.end(),
                 [](const auto& x, const auto& y) { return x.var < y.var; });
+      if (seen.empty())
+        for (const Permutation& p : generators) seen.insert(keyOf(p));
       if (seen.insert(keyOf(c)).second) found.push_back(std::move(c));
     }
     k.unset(generators[a]);

@@ -24,9 +24,10 @@ namespace symbreak {
 PermutationTable smallInvolutions(const PermutationTable& generators);
 
 // Conjugates k g k^-1 of the involutions g among `generators` by the others,
-// for the matrix search's seeds: each moves literals of a matrix found
-// (`cells`, from matrixCells) and literals of none, so it may swap a row of
-// it with a new one -- which no generator itself need do: where the
+// for the matrix search's seeds: each moves one whole row of one of
+// `matrices` (found by the generators alone) and as many literals of none,
+// so it may swap that row with a new one -- which no generator itself need
+// do: where the
 // generators swap neighbouring columns of a grid only up to column 3 and the
 // rows all the way, and one of them transposes the grid, the transposition
 // conjugates the swap of rows 3 and 4 into that of columns 3 and 4. None
@@ -35,6 +36,6 @@ PermutationTable smallInvolutions(const PermutationTable& generators);
 // both kinds of literal. Cost: each involution's support once per
 // generator, within a budget.
 PermutationTable rowConjugates(const PermutationTable& generators,
-                               const std::vector<MatrixCell>& cells, int32_t varsNum);
+                               const std::vector<LiteralMatrix>& matrices, int32_t varsNum);
 
 }  // namespace symbreak

@@ -240,16 +240,24 @@ TEST(RowConjugates, ReachTheRowOfAGridNoGeneratorSwaps) {
   ASSERT_EQ(first.matrices.size(), 1u);
   ASSERT_EQ(first.matrices[0].rowCount(), 3u);
   const std::vector<MatrixCell> cells = matrixCells(first.matrices, n * n, false);
-  const PermutationTable conjugates = rowConjugates(table, cells, n * n);
+  const PermutationTable conjugates = rowConjugates(table, first.matrices, n * n);
   std::set<std::vector<Literal>> seen;
   for (const Permutation& p : table) seen.insert(imagesOf(p, n * n));
   for (const Permutation& c : conjugates) {
     EXPECT_TRUE(seen.insert(imagesOf(c, n * n)).second) << "twice, or a generator";
     EXPECT_TRUE(compose(c, c).entries.empty()) << "not an involution";
-    bool in = false, out = false;
-    for (const auto& e : c.entries)
-      (cells[static_cast<size_t>(e.var)].matrix != -1 ? in : out) = true;
-    EXPECT_TRUE(in && out);
+    // One whole row of the matrix, and as many literals outside it.
+    std::set<uint32_t> rowsMoved;
+    size_t in = 0;
+    for (const auto& e : c.entries) {
+      const MatrixCell cell = cells[static_cast<size_t>(e.var)];
+      if (cell.matrix == -1) continue;
+      ++in;
+      rowsMoved.insert(cell.row);
+    }
+    EXPECT_EQ(rowsMoved.size(), 1u);
+    EXPECT_EQ(in, static_cast<size_t>(n));
+    EXPECT_EQ(c.entries.size(), 2 * in);
   }
   EXPECT_TRUE(std::any_of(conjugates.begin(), conjugates.end(), [&](const Permutation& c) {
     return imagesOf(c, n * n) == imagesOf(columns(2), n * n);
@@ -260,7 +268,7 @@ TEST(RowConjugates, ReachTheRowOfAGridNoGeneratorSwaps) {
   ASSERT_EQ(grown.matrices.size(), 1u);
   EXPECT_EQ(grown.matrices[0].rowCount(), 4u);
   // Nothing to reach when the matrix holds every literal moved.
-  EXPECT_TRUE(rowConjugates(table, matrixCells(grown.matrices, n * n, false), n * n).empty());
+  EXPECT_TRUE(rowConjugates(table, grown.matrices, n * n).empty());
 }
 
 }  // namespace
