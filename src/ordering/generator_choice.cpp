@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 
 #include "ordering/stabiliser_chain.hpp"
 
@@ -13,14 +12,6 @@ namespace {
 
 constexpr uint64_t kBudget = uint64_t{1} << 21;
 constexpr size_t kExtra = 16;
-
-using Key = std::vector<std::pair<int32_t, Literal>>;
-Key keyOf(const Permutation& p) {
-  Key key;
-  key.reserve(p.entries.size());
-  for (const auto& e : p.entries) key.emplace_back(e.var, e.image);
-  return key;
-}
 
 }  // namespace
 
@@ -62,7 +53,6 @@ PermutationTable rowConjugates(const PermutationTable& generators,
   // of the matrix whose row it moves.
   std::set<size_t> sizes;
   for (const LiteralMatrix& m : matrices) sizes.insert(2 * m.columnCount());
-  std::set<Key> seen;  // the generators and the conjugates kept, once one passes
   const size_t most = generators.size() + kExtra;
   Spread k;
   k.reset(varsNum);
@@ -94,18 +84,13 @@ PermutationTable rowConjugates(const PermutationTable& generators,
           in != matrices[static_cast<size_t>(row.matrix)].columnCount()) {
         continue;
       }
-      Permutation c;
-      c.entries.reserve(g.entries.size());
-      for (const auto& e : g.entries) {
-        const Literal from = k(e.var), to = k(e.image);
-        c.entries.push_back(from > 0 ? Permutation::Entry{from, to}
-                                     : Permutation::Entry{-from, -to});
+      // Few pass: each is formed and compared in full.
+      Permutation c = compose(compose(inverse(generators[a]), g), generators[a]);
+      const auto same = [&](const Permutation& p) { return p == c; };
+      if (std::none_of(generators.begin(), generators.end(), same) &&
+          std::none_of(found.begin(), found.end(), same)) {
+        found.push_back(std::move(c));
       }
-      std::sort(c.entries.begin(), c.entries.end(),
-                [](const auto& x, const auto& y) { return x.var < y.var; });
-      if (seen.empty())
-        for (const Permutation& p : generators) seen.insert(keyOf(p));
-      if (seen.insert(keyOf(c)).second) found.push_back(std::move(c));
     }
     k.unset(generators[a]);
   }
