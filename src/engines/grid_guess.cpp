@@ -242,17 +242,31 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
   const int32_t size = static_cast<int32_t>(members.size());
   std::vector<std::pair<int32_t, int32_t>> keys;  // (-1, clause colour) or two literal colours
   std::vector<UnionFind<int32_t>> sets;
+  std::vector<char> binary;  // by relation: whether a binary clause made it
   std::vector<int32_t> met;  // the clause vertices whose firstMet is set
-  // The binary clauses of each relation, as pairs of positions.
-  std::vector<std::vector<std::pair<int32_t, int32_t>>> pairs;
   const auto relation = [&](std::pair<int32_t, int32_t> key) -> size_t {
     const auto at = std::find(keys.begin(), keys.end(), key);
     if (at != keys.end()) return static_cast<size_t>(at - keys.begin());
     if (keys.size() == kMaxRelations) return kMaxRelations;
     keys.push_back(key);
     sets.emplace_back(static_cast<size_t>(size));
-    pairs.emplace_back();
+    binary.push_back(0);
     return keys.size() - 1;
+  };
+  // Each binary clause between two literals of the cells once, from the
+  // smaller position, with its relation as the pass below numbered it
+  // (kMaxRelations: none had room); met again, it adds no relation.
+  const auto forEachBinary = [&](auto&& visit) {
+    for (const std::vector<int32_t>* cell : {&members, &std::as_const(negations)}) {
+      for (int32_t u : *cell) {
+        const int32_t i = position[static_cast<size_t>(u)];
+        for (int32_t w : view.neighboursOf(u)) {
+          if (vertices.kind(w) != Kind::Literal || position[static_cast<size_t>(w)] <= i) continue;
+          const int32_t a = view.colours[u], b = view.colours[w];
+          visit(relation({std::min(a, b), std::max(a, b)}), i, position[static_cast<size_t>(w)]);
+        }
+      }
+    }
   };
   for (const std::vector<int32_t>* cell : {&members, &std::as_const(negations)}) {
     for (int32_t u : *cell) {
@@ -272,7 +286,7 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
           const int32_t a = view.colours[u], b = view.colours[w];
           if (const size_t r = relation({std::min(a, b), std::max(a, b)}); r < kMaxRelations) {
             sets[r].unite(i, position[static_cast<size_t>(w)]);
-            pairs[r].emplace_back(i, position[static_cast<size_t>(w)]);
+            binary[r] = 1;
           }
         }
       }
@@ -291,17 +305,20 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
   // Binary clauses within the classes of another relation as well as
   // across them (exactly one colour per vertex, and at most one vertex per
   // colour: both between negated literals of one cell) draw the columns
-  // through the binary clauses across the rows alone.
+  // through the binary clauses across the rows alone. The clauses are met
+  // again from the graph for each relation (keeping them would take eight
+  // bytes a clause, most of a pigeonhole formula's graph).
   const size_t found = relations.size();
   for (size_t k = 0; k < found; ++k) {
-    for (const std::vector<std::pair<int32_t, int32_t>>& binary : pairs) {
-      if (binary.empty()) continue;
-      UnionFind<int32_t> across(static_cast<size_t>(size));
-      const std::vector<int32_t>& of = relations[k].of;
-      for (auto [i, j] : binary) {
-        if (of[static_cast<size_t>(i)] != of[static_cast<size_t>(j)]) across.unite(i, j);
-      }
-      keep(across);
+    std::vector<UnionFind<int32_t>> across;
+    for (size_t r = 0; r < sets.size(); ++r) across.emplace_back(binary[r] ? static_cast<size_t>(size) : 0);
+    const std::vector<int32_t>& of = relations[k].of;
+    forEachBinary([&](size_t r, int32_t i, int32_t j) {
+      if (r == kMaxRelations) return;
+      if (of[static_cast<size_t>(i)] != of[static_cast<size_t>(j)]) across[r].unite(i, j);
+    });
+    for (size_t r = 0; r < across.size(); ++r) {
+      if (binary[r]) keep(across[r]);
     }
   }
   return relations;

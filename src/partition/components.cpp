@@ -55,6 +55,14 @@ std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
     g.colourNum = static_cast<int32_t>(c.cells.size());
     g.colours.reserve(c.vertices.size());
     g.offsets.reserve(c.vertices.size() + 1);
+    // Counted first, so that the edges take their room once, not the
+    // doubling of a growing array (most of the graph when it is one
+    // component).
+    size_t edges = 0;
+    for (int32_t v : c.vertices) {
+      for (int32_t w : graph.neighboursOf(v)) edges += localOf(w) >= 0;
+    }
+    g.neighbours.reserve(edges);
     for (int32_t v : c.vertices) {
       const auto at = std::lower_bound(c.cells.begin(), c.cells.end(), partition.cellOf[v]);
       g.colours.push_back(static_cast<int32_t>(at - c.cells.begin()));
