@@ -41,6 +41,12 @@ std::pair<Literal, Literal> pairIn(std::span<const Literal> clause) {
   return {b == 0 ? 0 : a, b};
 }
 
+// A binary clause as one number: its smaller literal, then the larger.
+uint64_t pairKey(Literal a, Literal b) {
+  const auto [lo, hi] = std::minmax(a, b);
+  return static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32 | static_cast<uint32_t>(hi);
+}
+
 // One literal's share of a clause's hash. The hash of a set is the sum of
 // its members' shares, so the hash of a clause's image follows from the
 // clause's own hash and the few literals a generator moves in it.
@@ -119,13 +125,11 @@ struct Certifier::Index {
   // The clauses of two distinct literals (binary ones, and longer ones
   // that only repeat them) touching the scope, as a relation: by slot (see
   // Scope::slotOf), the other literal of each such clause holding that
-  // literal, ascending and each once, with the number of the formula's
-  // first clause that is the pair: partner[pairStart[slot] ..
-  // pairStart[slot+1]), pairClause likewise. Eight bytes per clause and end
-  // in the scope.
+  // literal, ascending and each once: partner[pairStart[slot] ..
+  // pairStart[slot+1]). Four bytes per clause and end in the scope; a
+  // refusal that names a clause finds its number in the formula.
   std::vector<uint64_t> pairStart;
   std::vector<Literal> partner;
-  std::vector<uint32_t> pairClause;
   // The other distinct clauses (as sets) touching the scope: the formula's clause,
   // and the set itself (setLits[sets[d].start .. sets[d + 1].start)) with
   // its hash; one more entry at the end marks where the last set ends. A certification meets these
@@ -143,8 +147,8 @@ struct Certifier::Index {
   // stretch of clauses a worker where a count per worker and slot takes no
   // more room than the clauses; then each slot's partners put in order on
   // the workers, where the clauses did not come in it (reversed, as
-  // generated formulas often list them, or sorted); a pair met again keeps
-  // its first clause.
+  // generated formulas often list them, or sorted); a pair met again is
+  // kept once.
   template <class Skip>
   void indexPairs(const ClauseList& clauses, const Skip& skip, int workers) {
     const size_t slots = 2 * scope.size();
@@ -158,14 +162,12 @@ struct Certifier::Index {
         for (size_t c = first; c < last; ++c) {
           const auto [a, b] = pairIn(clauses[c]);
           if (a == 0 || skip(c)) continue;
-          if (const int64_t slot = scope.slotOf(a); slot >= 0)
-            visit(mine[slot], b, static_cast<uint32_t>(c));
-          if (const int64_t slot = scope.slotOf(b); slot >= 0)
-            visit(mine[slot], a, static_cast<uint32_t>(c));
+          if (const int64_t slot = scope.slotOf(a); slot >= 0) visit(mine[slot], b);
+          if (const int64_t slot = scope.slotOf(b); slot >= 0) visit(mine[slot], a);
         }
       });
     };
-    forEachPair([](uint64_t& count, Literal, uint32_t) { ++count; });
+    forEachPair([](uint64_t& count, Literal) { ++count; });
     pairStart.assign(slots + 1, 0);
     uint64_t next = 0;
     for (size_t s = 0; s < slots; ++s) {
@@ -178,43 +180,25 @@ struct Certifier::Index {
     }
     pairStart[slots] = next;
     partner.resize(next);
-    pairClause.resize(next);
-    forEachPair([&](uint64_t& k, Literal other, uint32_t c) {
-      partner[k] = other;
-      pairClause[k++] = c;
-    });
+    forEachPair([&](uint64_t& k, Literal other) { partner[k++] = other; });
     place = {};
     std::atomic<bool> repeats{false};
-    forEachStretch(
-        0, slots, workersFor(partner.size(), workers, size_t{1} << 16),
-        [&](size_t first, size_t last, int) {
-          std::vector<uint64_t> keys;
-          for (size_t s = first; s < last; ++s) {
-            const auto begin = static_cast<ptrdiff_t>(pairStart[s]);
-            const auto end = static_cast<ptrdiff_t>(pairStart[s + 1]);
-            const auto p = partner.begin();
-            if (std::adjacent_find(p + begin, p + end, std::greater_equal<>()) == p + end)
-              continue;  // ascending, no repeat
-            if (std::adjacent_find(p + begin, p + end, std::less_equal<>()) == p + end) {
-              std::reverse(p + begin, p + end);  // descending, no repeat
-              std::reverse(pairClause.begin() + begin, pairClause.begin() + end);
-              continue;
-            }
-            // By partner, and by clause among equal partners.
-            keys.clear();
-            for (ptrdiff_t k = begin; k < end; ++k) {
-              const uint32_t key = static_cast<uint32_t>(partner[k]) ^ 0x80000000u;
-              keys.push_back(uint64_t{key} << 32 | pairClause[k]);
-            }
-            std::sort(keys.begin(), keys.end());
-            for (ptrdiff_t k = begin; k < end; ++k) {
-              const uint64_t key = keys[static_cast<size_t>(k - begin)];
-              partner[k] = static_cast<Literal>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
-              pairClause[k] = static_cast<uint32_t>(key);
-              if (k > begin && partner[k] == partner[k - 1]) repeats = true;
-            }
-          }
-        });
+    forEachStretch(0, slots, workersFor(partner.size(), workers, size_t{1} << 16),
+                   [&](size_t first, size_t last, int) {
+                     for (size_t s = first; s < last; ++s) {
+                       const auto p = partner.begin();
+                       const auto begin = p + static_cast<ptrdiff_t>(pairStart[s]);
+                       const auto end = p + static_cast<ptrdiff_t>(pairStart[s + 1]);
+                       if (std::adjacent_find(begin, end, std::greater_equal<>()) == end)
+                         continue;  // ascending, no repeat
+                       if (std::adjacent_find(begin, end, std::less_equal<>()) == end) {
+                         std::reverse(begin, end);  // descending, no repeat
+                         continue;
+                       }
+                       std::sort(begin, end);
+                       if (std::adjacent_find(begin, end) != end) repeats = true;
+                     }
+                   });
     if (!repeats) return;
     size_t at = 0;
     for (size_t s = 0; s < slots; ++s) {
@@ -222,13 +206,11 @@ struct Certifier::Index {
       pairStart[s] = at;
       for (size_t k = begin; k < end; ++k) {
         if (at > pairStart[s] && partner[at - 1] == partner[k]) continue;
-        partner[at] = partner[k];
-        pairClause[at++] = pairClause[k];
+        partner[at++] = partner[k];
       }
     }
     pairStart[slots] = at;
     partner.resize(at);
-    pairClause.resize(at);
   }
   // The number of distinct clauses other than binary ones the literal at
   // `slot` occurs in.
@@ -297,6 +279,9 @@ struct Certifier::Scratch {
   // sixteenth of the relation's bytes (eight partners a literal on
   // average); else empty, and the partners are searched instead.
   std::vector<uint32_t> partnerMark;
+  // The binary clauses without an image, as (smaller literal, larger) keys,
+  // while an explained refusal looks for the first of them in the formula.
+  std::vector<uint64_t> refusedPairs;
   uint32_t markRound = 0;
 
   Scratch(const Index& ix, int64_t varsNum) : imageOfSlot(2 * ix.scope.size(), 0) {
@@ -575,12 +560,12 @@ void Certifier::release() {
   extra_.clear();
 }
 
-Result<Permutation> Certifier::certify(const LiteralMap& map) {
+Result<Permutation> Certifier::certify(const LiteralMap& map, Refusal refusal) {
   if (!index_) {
     unchecked_.fetch_add(1, std::memory_order_relaxed);
     return Error{"", 0, kNotChecked};
   }
-  Result<Permutation> certified = certifyWith(*scratch_, map);
+  Result<Permutation> certified = certifyWith(*scratch_, map, refusal);
   if (certified) known_->set.insert(certified.value());
   return certified;
 }
@@ -601,7 +586,8 @@ void Certifier::forEachCertified(const std::function<void(const Permutation&)>& 
   for (const Permutation& p : known_->set) visit(p);
 }
 
-std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMap> maps) {
+std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMap> maps,
+                                                       Refusal refusal) {
   std::vector<Result<Permutation>> out(maps.size(), Error{"", 0, kNotChecked});
   if (!index_) {
     unchecked_.fetch_add(maps.size(), std::memory_order_relaxed);
@@ -615,7 +601,7 @@ std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMa
   std::atomic<size_t> next{0};
   forEachStretch(0, static_cast<size_t>(threads), threads, [&](size_t, size_t, int w) {
     Scratch& scratch = w == 0 ? *scratch_ : *extra_[static_cast<size_t>(w) - 1];
-    for (size_t i = next++; i < maps.size(); i = next++) out[i] = certifyWith(scratch, maps[i]);
+    for (size_t i = next++; i < maps.size(); i = next++) out[i] = certifyWith(scratch, maps[i], refusal);
   });
   for (const Result<Permutation>& certified : out) {
     if (certified) known_->set.insert(certified.value());
@@ -623,7 +609,8 @@ std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMa
   return out;
 }
 
-Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map) const {
+Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map,
+                                           Refusal refusal) const {
   auto refuse = [](std::string why) { return Error{"", 0, std::move(why)}; };
   if (deadline_.passed()) {
     unchecked_.fetch_add(1, std::memory_order_relaxed);
@@ -708,8 +695,11 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
   // The binary clauses: a clause {a, b} with a moved is mapped onto a
   // clause when g(b) is among g(a)'s partners. One with both literals
   // moved is looked at from the smaller.
-  // The refusal names the formula's first clause that has no image.
+  // The refusal names the formula's first clause that has no image: the
+  // sets' own numbers are at hand, the binary clauses' are looked up below.
+  const bool explained = refusal == Refusal::Explained;
   int64_t refused = -1;
+  work.refusedPairs.clear();
   for (auto [from, to] : pairs) {
     const auto s = static_cast<size_t>(index.scope.slotOf(from));
     const auto t = static_cast<size_t>(index.scope.slotOf(to));
@@ -723,7 +713,8 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
       if (marks ? work.marked(otherTo, formula_.varsNum)
                 : std::binary_search(images, imagesEnd, otherTo))
         continue;
-      if (refused < 0 || index.pairClause[k] < refused) refused = index.pairClause[k];
+      if (!explained) return refuse(kNoImage);
+      work.refusedPairs.push_back(pairKey(from, other));
     }
   }
   for (size_t g = 1; g < work.groupStart.size(); ++g) work.groupStart[g] += work.groupStart[g - 1];
@@ -795,7 +786,22 @@ Result<Permutation> Certifier::certifyWith(Scratch& work, const LiteralMap& map)
       found = work.openHash[j] == work.imageHash[i] &&
               std::equal(other.begin(), other.end(), work.a.begin(), work.a.end());
     }
+    if (!found && !explained) return refuse(kNoImage);
     if (!found) refused = index.clause[d];
+  }
+  if (!work.refusedPairs.empty()) {
+    // The first clause of the formula that is such a pair, if it comes
+    // before the first set without an image.
+    std::sort(work.refusedPairs.begin(), work.refusedPairs.end());
+    const size_t end = refused < 0 ? clauses.size() : static_cast<size_t>(refused);
+    for (size_t c = 0; c < end; ++c) {
+      const auto [a, b] = pairIn(clauses[c]);
+      if (a == 0) continue;
+      if (std::binary_search(work.refusedPairs.begin(), work.refusedPairs.end(), pairKey(a, b))) {
+        refused = static_cast<int64_t>(c);
+        break;
+      }
+    }
   }
   if (refused < 0) return permutation;
   const std::span<const Literal> clause = clauses[static_cast<size_t>(refused)];

@@ -31,6 +31,13 @@ namespace symbreak {
 
 class Certifier {
  public:
+  // What a refusal of a map that keeps no clause set says: the formula's
+  // first clause whose image is no clause (Explained), or only that there
+  // is one (Verdict: for the searches that read no more than ok(); the
+  // certification then ends at the first such clause it meets).
+  enum class Refusal { Explained, Verdict };
+  static constexpr const char* kNoImage = "maps a clause onto no clause of the formula";
+
   // `formula` must outlive the Certifier; `generators` are the maps that
   // certify() will be asked about (they decide which clauses are indexed).
   // certifyAll() runs on up to `workers` threads. `repeated`, when given,
@@ -44,13 +51,15 @@ class Certifier {
   // The certified permutation when `map` is a symmetry of the formula;
   // otherwise an Error whose message says why, e.g. "does not respect
   // negation: 1 -> 2 but -1 -> -3".
-  [[nodiscard]] Result<Permutation> certify(const LiteralMap& map);
+  [[nodiscard]] Result<Permutation> certify(const LiteralMap& map,
+                                            Refusal refusal = Refusal::Explained);
   // certify() of each map, on the workers; the results, in the maps'
   // order, do not depend on their number.
   //
   // A map certified once is remembered: asking again about it (a line swap
   // that was also a generator, say) costs a lookup.
-  [[nodiscard]] std::vector<Result<Permutation>> certifyAll(std::span<const LiteralMap> maps);
+  [[nodiscard]] std::vector<Result<Permutation>> certifyAll(
+      std::span<const LiteralMap> maps, Refusal refusal = Refusal::Explained);
 
   // A quick necessary condition for certify(): false when `map` takes a
   // literal of an indexed variable to one that occurs in another number of
@@ -79,7 +88,7 @@ class Certifier {
   struct Index;
   struct Scratch;
   struct Known;
-  Result<Permutation> certifyWith(Scratch& scratch, const LiteralMap& map) const;
+  Result<Permutation> certifyWith(Scratch& scratch, const LiteralMap& map, Refusal refusal) const;
 
   const Formula& formula_;
   int workers_;

@@ -153,11 +153,12 @@ std::vector<std::vector<char>> certifyColumnSwaps(const Formula& formula,
     likely.push_back(maps[k]);
     likelyAt.push_back(k);
   }
-  const std::vector<Result<Permutation>> likelyResults = certifier.certifyAll(likely);
+  const std::vector<Result<Permutation>> likelyResults =
+      certifier.certifyAll(likely, Certifier::Refusal::Verdict);
   std::vector<char> plain(maps.size(), 0);
   for (size_t l = 0; l < likely.size(); ++l) plain[likelyAt[l]] = likelyResults[l].ok();
   const auto certifies = [&](const LiteralMap& map) {
-    return certifier.mayCertify(map) && certifier.certify(map).ok();
+    return certifier.mayCertify(map) && certifier.certify(map, Certifier::Refusal::Verdict).ok();
   };
   size_t next = 0;
   for (size_t i = 0; i < matrices.size(); ++i) {

@@ -227,7 +227,8 @@ std::vector<PairStructure> certifyPairStructures(const Formula& formula,
   std::unique_ptr<Certifier> own;
   if (given == nullptr) own = std::make_unique<Certifier>(formula, swaps);
   Certifier& certifier = given != nullptr ? *given : *own;
-  const std::vector<Result<Permutation>> results = certifier.certifyAll(swaps);
+  const std::vector<Result<Permutation>> results =
+      certifier.certifyAll(swaps, Certifier::Refusal::Verdict);
   std::vector<PairStructure> kept;
   size_t next = 0;
   for (PairStructure& s : structures) {

@@ -61,6 +61,16 @@ TEST_P(Certifies, KeepsSymmetriesOnly) {
   if (!again) {
     EXPECT_EQ(again.error().message, certified.error().message);
   }
+  // Asked for the verdict alone: the same verdict, a clause without an
+  // image then not named.
+  Certifier verdict(f, all);
+  Result<Permutation> alone = verdict.certify(c.map, Certifier::Refusal::Verdict);
+  ASSERT_EQ(alone.ok(), certified.ok());
+  if (!alone) {
+    EXPECT_EQ(alone.error().message, certified.error().message.starts_with("maps the clause")
+                                         ? Certifier::kNoImage
+                                         : certified.error().message);
+  }
   // The quick condition never refuses a symmetry.
   if (!certifier.mayCertify(c.map)) {
     EXPECT_FALSE(certified);
@@ -257,6 +267,8 @@ TEST(Certifies, AgreesWithTheSetsOfClauses) {
         }
         // The quick condition never refuses a symmetry.
         EXPECT_TRUE(certifier->mayCertify(maps[m]) || !certified.ok()) << cnf;
+        EXPECT_EQ(certifier->certify(maps[m], Certifier::Refusal::Verdict).ok(), certified.ok())
+            << cnf << "map " << m;
       }
     }
   }
@@ -292,10 +304,13 @@ TEST(Certifies, LargeIndexOnWorkersAsOnOne) {
   Certifier one(f, maps, 1), several(f, maps, 4);
   const std::vector<Result<Permutation>> alone = one.certifyAll(maps);
   const std::vector<Result<Permutation>> together = several.certifyAll(maps);
+  const std::vector<Result<Permutation>> verdicts =
+      Certifier(f, maps, 4).certifyAll(maps, Certifier::Refusal::Verdict);
   const bool symmetry[] = {true, true, false, false};
   for (size_t i = 0; i < maps.size(); ++i) {
     ASSERT_EQ(alone[i].ok(), symmetry[i]) << i;
     ASSERT_EQ(together[i].ok(), symmetry[i]) << i;
+    ASSERT_EQ(verdicts[i].ok(), symmetry[i]) << i;
     if (!symmetry[i]) {
       EXPECT_EQ(together[i].error().message, alone[i].error().message) << i;
     }
