@@ -35,7 +35,9 @@ void writeSymOnly(OutputBuffer& out, const ClauseList& sbp, int32_t nextVar) {
 Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, const ClauseList& sbp,
                 int32_t nextVar) {
   writeProblemLine(out, nextVar, formula.clauses.size() + sbp.size());
-  InputBuffer in(cnf);
+  // A quarter of the reader's window: the copy goes out in pieces of the
+  // output buffer's size anyway.
+  InputBuffer in(cnf, size_t{1} << 18);
   while (true) {
     int c = in.peek();
     if (c == InputBuffer::kEnd) {
