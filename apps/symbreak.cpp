@@ -101,10 +101,12 @@ static int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  // A fixed threshold keeps every big array in its own mapping (glibc would
-  // otherwise raise the threshold after the first free and keep later
-  // arrays on a heap that does not shrink).
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // A fixed threshold keeps every array of 128 kB or more in its own
+  // mapping (glibc would otherwise raise the threshold after the first free
+  // and keep later arrays on a heap that does not shrink): the arrays of a
+  // formula of a few megabytes -- a graph's edges, an index, a copy of a
+  // component -- go back to the system as each phase ends.
+  mallopt(M_MMAP_THRESHOLD, 1 << 17);
   mallopt(M_ARENA_MAX, 1);
   try {
     return run(argc, argv);
