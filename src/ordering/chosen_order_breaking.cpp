@@ -417,7 +417,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     group.insert(group.end(), vertexSwaps.begin(), vertexSwaps.end());
     group.insert(group.end(), rowSwaps.begin(), rowSwaps.end());
     group.insert(group.end(), columnSwaps.begin(), columnSwaps.end());
-    StabiliserChain chain = stabiliserChain(std::move(group));
+    StabiliserChain chain = stabiliserChain(std::move(group), 0, ChainGenerators::OnTrees);
     // A base variable the flips' units set false needs no clause of its own.
     std::vector<char> unitFalse(static_cast<size_t>(out.order.placedCount()) + 1, 0);
     for (size_t i = 0; i < flipUnits.size(); ++i)

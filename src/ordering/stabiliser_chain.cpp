@@ -60,7 +60,8 @@ Permutation element(const ChainWitnesses& w, uint32_t node, uint64_t& work) {
 
 class Chain {
  public:
-  Chain(PermutationTable generators, uint64_t budget) : budget_(budget) {
+  Chain(PermutationTable generators, uint64_t budget, ChainGenerators keep)
+      : budget_(budget), treesOnly_(keep == ChainGenerators::OnTrees) {
     uint64_t support = 0;
     int32_t largest = 0;
     for (const Permutation& p : generators) {
@@ -91,6 +92,8 @@ class Chain {
       pending_.push({p.entries[0].var, id});
       gens.push_back(std::move(p));
     }
+    onTree_.assign(gens.size(), 0);
+    givenCount_ = static_cast<uint32_t>(gens.size());
   }
 
   StabiliserChain run() {
@@ -98,9 +101,14 @@ class Chain {
       const int32_t j = pending_.top().first;
       // The generators whose least moved variable is j serve this level
       // only: the next ones fix +j.
-      while (!pending_.empty() && pending_.top().first == j) pending_.pop();
+      dying_.clear();
+      while (!pending_.empty() && pending_.top().first == j) {
+        dying_.push_back(pending_.top().second);
+        pending_.pop();
+      }
       if (work_ >= budget_) break;
       level(j);
+      if (treesOnly_) dropDead(j);
     }
     // Anything the budget stopped -- an orbit, the Schreier generators, the
     // levels -- leaves the chain short.
@@ -247,9 +255,32 @@ class Chain {
     const uint32_t id = static_cast<uint32_t>(gens.size());
     const int32_t least = p.entries[0].var;
     for (uint32_t i = 0; i < p.entries.size(); ++i) made_[p.entries[i].var].push_back({id, i});
+    madeMoves_ += p.entries.size();
     least_.push_back(least);
+    onTree_.push_back(0);
     gens.push_back(std::move(p));
     pending_.push({least, id});
+  }
+
+  // After level j: the generators that served it last and no tree holds
+  // are emptied; once most of the Schreier generators' moves are of such
+  // generators, the lists drop them all (each move is swept once before
+  // the lists shrink to half, so the sweeps cost what the moves did).
+  void dropDead(int32_t j) {
+    PermutationTable& gens = out_.witnesses.generators;
+    for (uint32_t g : dying_) {
+      if (onTree_[g] || gens[g].entries.empty()) continue;
+      if (g >= givenCount_) deadMoves_ += gens[g].entries.size();
+      gens[g] = Permutation{};
+    }
+    if (2 * deadMoves_ <= madeMoves_) return;
+    madeMoves_ = 0;
+    for (std::vector<Move>& made : made_) {
+      std::erase_if(made, [&](const Move& m) { return least_[m.generator] <= j; });
+      made.shrink_to_fit();
+      madeMoves_ += made.size();
+    }
+    deadMoves_ = 0;
   }
 
   // The alive generators that move var (those fixing 1..j-1), each with
@@ -322,6 +353,7 @@ class Chain {
         orbit.push_back(y);
         depth.push_back(depth[k] + 1);
         w.nodes.push_back({node, g});
+        onTree_[g] = 1;
       });
     }
     if (orbit.size() < 2) {
@@ -391,6 +423,12 @@ class Chain {
 
   uint64_t budget_;
   uint64_t work_ = 0;
+  bool treesOnly_;
+  uint32_t givenCount_ = 0;        // the given generators come first
+  std::vector<char> onTree_;       // by generator: an edge of some orbit's tree
+  std::vector<uint32_t> dying_;    // the generators of the level at hand
+  size_t madeMoves_ = 0;           // the moves in made_ (of the alive and the dead)
+  size_t deadMoves_ = 0;           // of those, the moves of generators emptied
   Spread image_, preimage_, factor_;        // scratch of product() and schreier()
   std::vector<Permutation::Entry> buffer_;  // and spanBuffer()
   const Permutation* factorOf_ = nullptr;   // what factor_ holds
@@ -437,8 +475,9 @@ Permutation ChainWitnesses::of(size_t k) const {
   return element(*this, clauseNode[k], work);
 }
 
-StabiliserChain stabiliserChain(PermutationTable generators, uint64_t budget) {
-  return Chain(std::move(generators), budget).run();
+StabiliserChain stabiliserChain(PermutationTable generators, uint64_t budget,
+                                ChainGenerators keep) {
+  return Chain(std::move(generators), budget, keep).run();
 }
 
 }  // namespace symbreak

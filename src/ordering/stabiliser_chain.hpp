@@ -51,10 +51,17 @@ struct StabiliserChain {
   bool complete = true;  // false when the budget ended the chain
 };
 
+// Which generators the witnesses keep: every one, the Schreier generators
+// included (for those who pick among them), or only those on the orbits'
+// trees -- the others are emptied as soon as the chain is past their least
+// moved variable, so that memory follows what the witnesses need.
+enum class ChainGenerators { All, OnTrees };
+
 // `generators`: symmetries of the formula over variables 1..placed (the
 // renamed numbering, which compares 1 first). `budget`: work units at most;
 // 0 picks one from the generators' total support.
-StabiliserChain stabiliserChain(PermutationTable generators, uint64_t budget = 0);
+StabiliserChain stabiliserChain(PermutationTable generators, uint64_t budget = 0,
+                                ChainGenerators keep = ChainGenerators::All);
 
 // a then b: (a.b)(l) = b(a(l)).
 Permutation compose(const Permutation& a, const Permutation& b);

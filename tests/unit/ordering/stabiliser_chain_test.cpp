@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <set>
 #include <string>
@@ -81,6 +82,22 @@ void expectWitnessed(const StabiliserChain& chain, const PermutationTable& gener
   }
 }
 
+// Keeping only the generators on the orbits' trees changes nothing the
+// chain gives: the same clauses, each justified by the same witness, and
+// the tree edges' generators whole.
+void expectSameOnTrees(const StabiliserChain& all, const PermutationTable& generators,
+                       uint64_t budget, int32_t n, const std::string& what) {
+  const StabiliserChain trees = stabiliserChain(generators, budget, ChainGenerators::OnTrees);
+  ASSERT_EQ(trees.clauses.size(), all.clauses.size()) << what;
+  for (size_t k = 0; k < all.clauses.size(); ++k) {
+    EXPECT_TRUE(std::ranges::equal(trees.clauses[k], all.clauses[k])) << what << " clause " << k;
+    EXPECT_EQ(trees.witnesses.of(k), all.witnesses.of(k)) << what << " clause " << k;
+  }
+  EXPECT_EQ(trees.complete, all.complete) << what;
+  EXPECT_EQ(trees.witnesses.generators.size(), all.witnesses.generators.size()) << what;
+  expectWitnessed(trees, generators, n, what + " on trees");
+}
+
 TEST(StabiliserChain, SymmetricGroupFromTwoGeneratorsIsComplete) {
   // S_n from a transposition and an n-cycle: level i has the orbit {i..n}
   // under the stabiliser of 1..i-1, so n(n-1)/2 clauses (-i k), i < k.
@@ -100,6 +117,7 @@ TEST(StabiliserChain, SymmetricGroupFromTwoGeneratorsIsComplete) {
     EXPECT_EQ(clauses, expected) << what;
     EXPECT_EQ(chain.clauses.size(), expected.size()) << what << ": a clause twice";
     expectWitnessed(chain, gens, n, what);
+    expectSameOnTrees(chain, gens, 0, n, what);
   }
 }
 
@@ -117,6 +135,7 @@ TEST_P(KnownChains, ClauseCountAndWitnesses) {
   const StabiliserChain chain = stabiliserChain(c.generators);
   EXPECT_EQ(chain.clauses.size(), c.clauses);
   expectWitnessed(chain, c.generators, c.n, c.name);
+  expectSameOnTrees(chain, c.generators, 0, c.n, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,6 +165,7 @@ TEST(StabiliserChain, BudgetCutKeepsWhatItGivesSound) {
     EXPECT_LT(chain.clauses.size(), 15u) << budget;
     EXPECT_FALSE(chain.complete) << budget;
     expectWitnessed(chain, gens, n, "budget " + std::to_string(budget));
+    expectSameOnTrees(chain, gens, budget, n, "budget " + std::to_string(budget));
   }
 }
 
