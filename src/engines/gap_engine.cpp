@@ -11,6 +11,7 @@
 #include "engines/gap_engine.hpp"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -21,9 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,8 +55,15 @@ class TempDir {
   TempDir& operator=(TempDir&&) = delete;
   ~TempDir() {
     if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    // Everything in it, GAP's own temporary folders too, the deepest first;
+    // links are removed, not followed.
+    ::nftw(
+        path_.c_str(),
+        [](const char* file, const struct stat*, int, struct FTW*) {
+          ::remove(file);
+          return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
   }
   const std::string& path() const { return path_; }
   std::string file(const char* name) const { return path_ + "/" + name; }
@@ -152,11 +157,20 @@ Status writeScript(const std::string& path, const ExactGraph& graph, const TempD
   return std::nullopt;
 }
 
+// The file's bytes; empty when it cannot be read.
 std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 // The first lines of GAP's output, for an error message.

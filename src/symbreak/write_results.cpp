@@ -2,10 +2,11 @@
 #include "symbreak/write_results.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,26 @@
 
 namespace symbreak {
 namespace {
+
+// A name as the file it reaches: the longest leading part of it that
+// exists, its links, dots and dot-dots resolved, then the rest as written;
+// the name itself when no part of it exists.
+std::string resolvedName(const std::string& name) {
+  std::string head = name, rest;
+  for (;;) {
+    if (char* real = ::realpath(head.c_str(), nullptr)) {
+      std::string out(real);
+      std::free(real);
+      if (rest.empty()) return out;
+      return (out.back() == '/' ? out : out + "/") + rest;
+    }
+    if (head == "." || head == "/") return name;
+    const size_t slash = head.find_last_of('/');
+    const std::string last = slash == std::string::npos ? head : head.substr(slash + 1);
+    rest = rest.empty() ? last : last + "/" + rest;
+    head = slash == std::string::npos ? "." : slash == 0 ? "/" : head.substr(0, slash);
+  }
+}
 
 Error cannotWrite(const Error& why) {
   return Error{"", 0, "cannot write " + why.text()};
@@ -100,11 +121,7 @@ Status checkOutputNames(const CommandLine& cl) {
   // Names are compared as the folders they resolve to plus the last
   // component, and existing files and pipes also by device and inode (a
   // hard link; /dev/stdout and /dev/fd/1 on one pipe).
-  auto key = [](const std::string& name) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
-    return ec ? std::filesystem::path(name).lexically_normal().string() : p.string();
-  };
+  auto key = [](const std::string& name) { return resolvedName(name); };
   auto sameInode = [](const std::string& a, const std::string& b, bool pipes) {
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
