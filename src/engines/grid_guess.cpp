@@ -311,7 +311,8 @@ std::vector<Classes> relationsOf(const Vertices& vertices, const GraphView& view
   const size_t found = relations.size();
   for (size_t k = 0; k < found; ++k) {
     std::vector<UnionFind<int32_t>> across;
-    for (size_t r = 0; r < sets.size(); ++r) across.emplace_back(binary[r] ? static_cast<size_t>(size) : 0);
+    for (size_t r = 0; r < sets.size(); ++r)
+      across.emplace_back(binary[r] ? static_cast<size_t>(size) : 0);
     const std::vector<int32_t>& of = relations[k].of;
     forEachBinary([&](size_t r, int32_t i, int32_t j) {
       if (r == kMaxRelations) return;

@@ -601,7 +601,8 @@ std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMa
   std::atomic<size_t> next{0};
   forEachStretch(0, static_cast<size_t>(threads), threads, [&](size_t, size_t, int w) {
     Scratch& scratch = w == 0 ? *scratch_ : *extra_[static_cast<size_t>(w) - 1];
-    for (size_t i = next++; i < maps.size(); i = next++) out[i] = certifyWith(scratch, maps[i], refusal);
+    for (size_t i = next++; i < maps.size(); i = next++)
+      out[i] = certifyWith(scratch, maps[i], refusal);
   });
   for (const Result<Permutation>& certified : out) {
     if (certified) known_->set.insert(certified.value());

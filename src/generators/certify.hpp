@@ -58,8 +58,8 @@ class Certifier {
   //
   // A map certified once is remembered: asking again about it (a line swap
   // that was also a generator, say) costs a lookup.
-  [[nodiscard]] std::vector<Result<Permutation>> certifyAll(
-      std::span<const LiteralMap> maps, Refusal refusal = Refusal::Explained);
+  [[nodiscard]] std::vector<Result<Permutation>> certifyAll(std::span<const LiteralMap> maps,
+                                                            Refusal refusal = Refusal::Explained);
 
   // A quick necessary condition for certify(): false when `map` takes a
   // literal of an indexed variable to one that occurs in another number of

@@ -80,6 +80,7 @@ class Chain {
     given_.resize(start_.back());
     end_.assign(start_.begin() + 1, start_.end());
     made_.resize(static_cast<size_t>(largest) + 1);
+    if (treesOnly_) dirty_.assign(static_cast<size_t>(largest) + 1, 0);
     std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
     PermutationTable& gens = out_.witnesses.generators;
     for (Permutation& p : generators) {
@@ -264,22 +265,33 @@ class Chain {
 
   // After level j: the generators that served it last and no tree holds
   // are emptied; once most of the Schreier generators' moves are of such
-  // generators, the lists drop them all (each move is swept once before
-  // the lists shrink to half, so the sweeps cost what the moves did).
+  // generators, the lists that hold their moves drop every dead one (a
+  // sweep costs at most the moves there are, twice the dead ones swept, so
+  // the sweeps cost what forming the moves did).
   void dropDead(int32_t j) {
     PermutationTable& gens = out_.witnesses.generators;
     for (uint32_t g : dying_) {
       if (onTree_[g] || gens[g].entries.empty()) continue;
-      if (g >= givenCount_) deadMoves_ += gens[g].entries.size();
+      if (g >= givenCount_) {
+        deadMoves_ += gens[g].entries.size();
+        for (const auto& e : gens[g].entries) {
+          if (dirty_[static_cast<size_t>(e.var)]) continue;
+          dirty_[static_cast<size_t>(e.var)] = 1;
+          dirtyVars_.push_back(e.var);
+        }
+      }
       gens[g] = Permutation{};
     }
     if (2 * deadMoves_ <= madeMoves_) return;
-    madeMoves_ = 0;
-    for (std::vector<Move>& made : made_) {
+    for (int32_t v : dirtyVars_) {
+      std::vector<Move>& made = made_[static_cast<size_t>(v)];
+      const size_t before = made.size();
       std::erase_if(made, [&](const Move& m) { return least_[m.generator] <= j; });
       made.shrink_to_fit();
-      madeMoves_ += made.size();
+      madeMoves_ -= before - made.size();
+      dirty_[static_cast<size_t>(v)] = 0;
     }
+    dirtyVars_.clear();
     deadMoves_ = 0;
   }
 
@@ -424,11 +436,13 @@ class Chain {
   uint64_t budget_;
   uint64_t work_ = 0;
   bool treesOnly_;
-  uint32_t givenCount_ = 0;        // the given generators come first
-  std::vector<char> onTree_;       // by generator: an edge of some orbit's tree
-  std::vector<uint32_t> dying_;    // the generators of the level at hand
-  size_t madeMoves_ = 0;           // the moves in made_ (of the alive and the dead)
-  size_t deadMoves_ = 0;           // of those, the moves of generators emptied
+  uint32_t givenCount_ = 0;      // the given generators come first
+  std::vector<char> onTree_;     // by generator: an edge of some orbit's tree
+  std::vector<uint32_t> dying_;  // the generators of the level at hand
+  size_t madeMoves_ = 0;         // the moves added to made_, less those swept
+  size_t deadMoves_ = 0;         // the moves of generators emptied since the last sweep
+  std::vector<char> dirty_;      // by variable: its list holds such moves
+  std::vector<int32_t> dirtyVars_;
   Spread image_, preimage_, factor_;        // scratch of product() and schreier()
   std::vector<Permutation::Entry> buffer_;  // and spanBuffer()
   const Permutation* factorOf_ = nullptr;   // what factor_ holds
