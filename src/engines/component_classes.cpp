@@ -21,7 +21,7 @@ struct CanonicalForm {
 };
 
 CanonicalForm canonicalFormOf(const Component& c) {
-  const GraphView g = c.graph.view();
+  const GraphView g = c.view();
   const int32_t n = g.vertexNum();
   CanonicalForm form;
   if (c.discrete()) {

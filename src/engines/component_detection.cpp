@@ -175,7 +175,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // first.
       bool settled = false, blissAlone = false;
       if (engine == Engine::Auto && k == 1 && !representative.discrete() && !stopped) {
-        const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.graph.view());
+        const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.view());
         timer.withdraw();
         if (!leaf && timer.fired()) stopped = true;
         // Structure first: the swaps of a grid read off the clauses generate
@@ -210,7 +210,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
         }
         if (leaf && !settled) {
           const std::vector<int32_t> original = inverseOf(leaf->position);
-          const ColouredGraph searched = renumbered(representative.graph.view(), leaf->position);
+          const ColouredGraph searched = renumbered(representative.view(), leaf->position);
           GeneratorCollector candidates(graph, name);
           const EngineRun run = runNauty(searched.view(), [&](const int32_t* perm) {
             carryInto(candidates, cls, 0, localOf(perm, n, leaf->position, original));
@@ -262,17 +262,17 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // Traces fail, the representative is searched as it is numbered.
       std::optional<std::vector<int32_t>> canonical;
       if (!representative.discrete() && !stopped && !settled) {
-        canonical = tracesCanonicalLabelling(representative.graph.view());
+        canonical = tracesCanonicalLabelling(representative.view());
         if (!canonical && timer.fired()) stopped = true;
       }
       if (settled) {
       } else if (!representative.discrete() && !stopped) {
         const ColouredGraph searched =
-            canonical ? renumbered(representative.graph.view(), *canonical) : ColouredGraph{};
+            canonical ? renumbered(representative.view(), *canonical) : ColouredGraph{};
         const std::vector<int32_t> noLabelling;
         const std::vector<int32_t>& position = canonical ? *canonical : noLabelling;
         const std::vector<int32_t> original = inverseOf(position);
-        const GraphView view = canonical ? searched.view() : representative.graph.view();
+        const GraphView view = canonical ? searched.view() : representative.view();
         if (canonical) reportOrder(cls, original);
         const auto keep = [&](const int32_t* perm) -> const LocalPermutation& {
           return found.emplace_back(localOf(perm, n, position, original));

@@ -447,7 +447,7 @@ std::optional<ClauseGrid> clauseGridOf(const Vertices& vertices, const GraphView
 
 std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactGraph& graph) {
   const Vertices vertices(component, graph);
-  const GraphView view = component.graph.view();
+  const GraphView view = component.view();
   const int32_t count = vertices.count();
   // The clauses at the component's literals, as vertices of the whole graph
   // (a clause alone in its cell is none of the component's), by their
@@ -552,7 +552,7 @@ std::optional<GridSwaps> gridOfTwinRows(const Component& component, const ExactG
 
 std::optional<GridSwaps> gridLineSwaps(const Component& component, const ExactGraph& graph) {
   const Vertices vertices(component, graph);
-  const GraphView view = component.graph.view();
+  const GraphView view = component.view();
   const int32_t count = vertices.count();
   std::vector<std::vector<int32_t>> byColour(static_cast<size_t>(view.colourNum));
   for (int32_t u = 0; u < count; ++u) byColour[static_cast<size_t>(view.colours[u])].push_back(u);

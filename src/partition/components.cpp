@@ -54,24 +54,31 @@ std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
     ColouredGraph& g = c.graph;
     g.colourNum = static_cast<int32_t>(c.cells.size());
     g.colours.reserve(c.vertices.size());
-    g.offsets.reserve(c.vertices.size() + 1);
-    // Counted first, so that the edges take their room once, not the
-    // doubling of a growing array (most of the graph when it is one
-    // component).
-    size_t edges = 0;
-    for (int32_t v : c.vertices) {
-      for (int32_t w : graph.neighboursOf(v)) edges += localOf(w) >= 0;
-    }
-    g.neighbours.reserve(edges);
     for (int32_t v : c.vertices) {
       const auto at = std::lower_bound(c.cells.begin(), c.cells.end(), partition.cellOf[v]);
       g.colours.push_back(static_cast<int32_t>(at - c.cells.begin()));
-      for (int32_t w : graph.neighboursOf(v)) {
-        if (localOf(w) >= 0) g.neighbours.push_back(localOf(w));
-      }
-      g.offsets.push_back(static_cast<uint32_t>(g.neighbours.size()));
     }
-    c.invariant = mix(hash ^ mix(c.vertices.size()) ^ mix(g.neighbours.size() << 1));
+    if (c.vertices.size() == static_cast<size_t>(n)) {
+      // The whole graph, numbered as it is: its edges stay where they are.
+      g.offsets.clear();
+      c.whole = graph;
+    } else {
+      // Counted first, so that the edges take their room once, not the
+      // doubling of a growing array.
+      size_t edges = 0;
+      for (int32_t v : c.vertices) {
+        for (int32_t w : graph.neighboursOf(v)) edges += localOf(w) >= 0;
+      }
+      g.neighbours.reserve(edges);
+      g.offsets.reserve(c.vertices.size() + 1);
+      for (int32_t v : c.vertices) {
+        for (int32_t w : graph.neighboursOf(v)) {
+          if (localOf(w) >= 0) g.neighbours.push_back(localOf(w));
+        }
+        g.offsets.push_back(static_cast<uint32_t>(g.neighbours.size()));
+      }
+    }
+    c.invariant = mix(hash ^ mix(c.vertices.size()) ^ mix(c.view().neighbours.size() << 1));
     // Local numbers are only needed while this component is copied out;
     // the vertices stay marked as found.
     for (int32_t v : c.vertices) slot(v) = -3;

@@ -8,7 +8,11 @@
 //
 // Each component comes as a coloured graph of its own, numbered 0.. in the
 // order of its vertices, coloured by the ranks of the cells it meets, so two
-// components that meet the same cells get the same colours for them.
+// components that meet the same cells get the same colours for them. A
+// component that is the whole graph (no vertex alone in its cell, the graph
+// connected) keeps only its colours and reads the whole graph's edges in
+// place: they are the same arrays, and a copy would double the memory of a
+// pigeonhole formula's search. The graph must then outlive it.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +26,19 @@ namespace symbreak {
 struct Component {
   std::vector<int32_t> vertices;  // the whole graph's vertex of each local vertex, ascending
   std::vector<int32_t> cells;     // the cell of each local colour, ascending
-  ColouredGraph graph;
+  ColouredGraph graph;            // its colours; its edges unless they are the whole graph's
+  GraphView whole;                // the whole graph's edges, when they are its own
   // Equal for components that an automorphism may swap: the size, the edge
   // count and a hash of the cells met, with multiplicity.
   uint64_t invariant = 0;
 
   // Every vertex in a colour of its own: only the identity keeps them.
   bool discrete() const { return cells.size() == vertices.size(); }
+  // The component's graph in its own numbers.
+  GraphView view() const {
+    if (whole.offsets.empty()) return graph.view();
+    return {whole.offsets, whole.neighbours, graph.colours, graph.colourNum};
+  }
 };
 
 std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
