@@ -152,15 +152,23 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     });
   };
   std::vector<bool> touching(detection.generators.size());
-  std::vector<LiteralMap> certifiedAgainstClauses;
   for (size_t i = 0; i < detection.generators.size(); ++i) {
     touching[i] = touchesClauses(detection.generators[i]);
-    if (touching[i]) certifiedAgainstClauses.push_back(detection.generators[i]);
   }
-  Certifier certifier(formula, certifiedAgainstClauses, threads, &repeated);
+  // Those that touch clauses: usually all of them, then read in place.
+  std::vector<LiteralMap> someTouching;
+  const bool allTouch = std::find(touching.begin(), touching.end(), false) == touching.end();
+  if (!allTouch) {
+    for (size_t i = 0; i < detection.generators.size(); ++i) {
+      if (touching[i]) someTouching.push_back(detection.generators[i]);
+    }
+  }
+  const std::span<const LiteralMap> againstTheClauses =
+      allTouch ? std::span<const LiteralMap>(detection.generators) : someTouching;
+  Certifier certifier(formula, againstTheClauses, threads, &repeated);
   certifier.stopAt(limit.run);
-  std::vector<Result<Permutation>> againstClauses = certifier.certifyAll(certifiedAgainstClauses);
-  certifiedAgainstClauses = {};
+  std::vector<Result<Permutation>> againstClauses = certifier.certifyAll(againstTheClauses);
+  someTouching = {};
   std::vector<LiteralMap> toBreak;  // in the chosen order: those touching clauses
   PermutationTable table;           // in the natural order: all that were certified
   for (size_t i = 0, k = 0; i < detection.generators.size(); ++i) {
