@@ -142,7 +142,7 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::discard() {
   if (done_) return;
   done_ = true;
-  out_->discard();
+  if (out_) out_->discard();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!named_.empty()) ::unlinkat(dirFd_, named_.c_str(), 0);
@@ -152,6 +152,7 @@ Status AtomicFile::close() {
   if (closed_) return std::nullopt;
   closed_ = true;
   int err = out_->finish() ? 0 : out_->error();
+  out_.reset();  // its buffer (and a compressor's state) is not needed again
   // An unnamed file stays open until it is linked; any other is closed now,
   // so that a file system that reports write errors at close does so here.
   if (err == 0 && (dirFd_ < 0 || !named_.empty())) {

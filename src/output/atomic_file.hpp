@@ -33,12 +33,13 @@ class AtomicFile {
   [[nodiscard]] static Result<std::unique_ptr<AtomicFile>> create(const std::string& path);
   ~AtomicFile();
 
+  // Where the contents go, until close().
   OutputBuffer& out() { return *out_; }
   const std::string& path() const { return path_; }
-  // Flushes the temporary file and checks that the target can be replaced
-  // (it is no directory): after success only the rename of commit() is
-  // left, so several files can be completed before any of them replaces
-  // its target.
+  // Flushes the temporary file, frees its buffer and checks that the
+  // target can be replaced (it is no directory): after success only the
+  // rename of commit() is left, so several files can be completed, one
+  // after another, before any of them replaces its target.
   [[nodiscard]] Status close();
   // close() if not done yet, then renames into place. On failure the
   // temporary file is removed and the target is left untouched.

@@ -68,15 +68,23 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
     files.push_back(std::move(file.value()));
     return files.back().get();
   };
+  // Each file is closed once written, so that one buffer at a time is
+  // alive; commitAll() renames them all at the end.
+  auto closeWritten = [&](AtomicFile* file) -> Status {
+    if (Status err = file->close()) return cannotWrite(*err);
+    return std::nullopt;
+  };
   if (names.generators) {
     Result<AtomicFile*> file = create(*names.generators);
     if (!file) return file.error();
     writeGeneratorFile(file.value()->out(), b.generators, formula.varsNum, b.unusedVariables);
+    if (Status err = closeWritten(file.value())) return err;
   }
   if (names.symOnly) {
     Result<AtomicFile*> file = create(*names.symOnly);
     if (!file) return file.error();
     writeSymOnly(file.value()->out(), b.sbp.clauses, b.sbp.nextVar);
+    if (Status err = closeWritten(file.value())) return err;
   }
   if (cl.proof) {
     Result<AtomicFile*> file = create(*cl.proof);
@@ -86,6 +94,7 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
                          b.proofOrder, b.chains, cl.options.maxPositions);
     if (!written) return written.error();
     if (proof) *proof = written.value();
+    if (Status err = closeWritten(file.value())) return err;
   }
   if (names.sym || cl.toStdout) {
     auto cnf = input.reread();
@@ -103,6 +112,7 @@ Status writeResults(const CommandLine& cl, InputFile& input, const Formula& form
               writeSym(file.value()->out(), *cnf.value(), formula, b.sbp.clauses, b.sbp.nextVar)) {
         return err;
       }
+      if (Status err = closeWritten(file.value())) return err;
     }
   }
   if (Status err = AtomicFile::commitAll(files)) return cannotWrite(*err);
