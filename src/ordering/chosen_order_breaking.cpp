@@ -196,7 +196,7 @@ void keepChainsOf(std::vector<BrokenSymmetry>& to, const SbpClauses& sbp,
 }  // namespace
 
 Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
-                                               const std::vector<LiteralMap>& certified,
+                                               std::vector<LiteralMap> certified,
                                                uint64_t maxPositions, Certifier* certifier,
                                                bool stabiliser, bool keepChains,
                                                std::span<const Literal> literalOrder) {
@@ -204,6 +204,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   out.sbp.nextVar = formula.varsNum;
   if (certified.empty()) return out;
   const PermutationTable table = completePermutations(certified);
+  certified = {};  // the permutations stand for them from here on
   const TieBreak tieBreak(literalOrder, formula.varsNum);
   const PermutationTable renamedCopy = tieBreak.renames() ? tieBreak.in(table) : PermutationTable{};
   const PermutationTable& renamedTable = tieBreak.renames() ? renamedCopy : table;

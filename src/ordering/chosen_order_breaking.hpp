@@ -93,7 +93,7 @@ struct ChosenOrderBreaking {
 // an order that does not depend on the numbering, a renumbered formula gets the
 // same clauses, renamed.
 [[nodiscard]] Result<ChosenOrderBreaking> breakInChosenOrder(
-    const Formula& formula, const std::vector<LiteralMap>& certified, uint64_t maxPositions,
+    const Formula& formula, std::vector<LiteralMap> certified, uint64_t maxPositions,
     Certifier* certifier = nullptr, bool stabiliser = true, bool keepChains = false,
     std::span<const Literal> literalOrder = {});
 

@@ -201,7 +201,7 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
     // The proof covers no stabiliser-chain clauses yet: a run that writes
     // one leaves them out.
     Result<ChosenOrderBreaking> chosen = breakInChosenOrder(
-        formula, toBreak, options.maxPositions, &certifier,
+        formula, std::move(toBreak), options.maxPositions, &certifier,
         options.stabiliserClauses && !keepChains, keepChains,
         options.trustNumbering ? std::span<const Literal>{}
                                : std::span<const Literal>(detection.literalOrder));
