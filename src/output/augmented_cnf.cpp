@@ -35,9 +35,8 @@ void writeSymOnly(OutputBuffer& out, const ClauseList& sbp, int32_t nextVar) {
 Status writeSym(OutputBuffer& out, ByteSource& cnf, const Formula& formula, const ClauseList& sbp,
                 int32_t nextVar) {
   writeProblemLine(out, nextVar, formula.clauses.size() + sbp.size());
-  // A quarter of the reader's window: the copy goes out in pieces of the
-  // output buffer's size anyway.
-  InputBuffer in(cnf, size_t{1} << 18);
+  // The copy needs no large window: 128 kB a read, as cp(1) takes them.
+  InputBuffer in(cnf, size_t{1} << 17);
   while (true) {
     int c = in.peek();
     if (c == InputBuffer::kEnd) {
