@@ -171,10 +171,6 @@ class TieBreak {
   std::optional<Renaming> numbering_;
 };
 
-void append(ClauseList& to, const ClauseList& from) {
-  for (size_t i = 0; i < from.size(); ++i) to.addClause(from[i]);
-}
-
 // One unit clause per basis vector: its pivot false.
 ClauseList pivotUnits(const PermutationTable& basis) {
   ClauseList units;
@@ -379,11 +375,16 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   out.rowClauses = rows->clauses.size();
   out.columnClauses = columns->clauses.size();
   out.chainClauses = columns->clauses.size() + flipUnits.size() + chains->clauses.size();
-  out.sbp.clauses = out.order.toOriginal(pairChains->clauses);
-  append(out.sbp.clauses, out.order.toOriginal(rows->clauses));
-  append(out.sbp.clauses, out.order.toOriginal(columns->clauses));
-  append(out.sbp.clauses, out.order.toOriginal(flipUnits));
-  append(out.sbp.clauses, out.order.toOriginal(chains->clauses));
+  // Renamed back straight into the result, which takes its room once.
+  const ClauseList* const parts[] = {&pairChains->clauses, &rows->clauses, &columns->clauses,
+                                     &flipUnits, &chains->clauses};
+  size_t literals = 0, clauses = 0;
+  for (const ClauseList* part : parts) {
+    literals += part->literalCount();
+    clauses += part->size();
+  }
+  out.sbp.clauses.reserve(literals, clauses);
+  for (const ClauseList* part : parts) out.order.appendInOriginal(out.sbp.clauses, *part);
   out.sbp.nextVar = chains->nextVar;
 
   // A group that is every permutation of the rows and of the columns of its
@@ -460,7 +461,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
     for (size_t g = 0; g < onPath.size(); ++g)
       if (onPath[g]) witnesses.generators[g] = out.order.toOriginal(chain.witnesses.generators[g]);
     out.stabiliserClauses = kept.size();
-    append(out.sbp.clauses, out.order.toOriginal(kept));
+    out.order.appendInOriginal(out.sbp.clauses, kept);
   }
   if (keepChains) {
     keepChainsOf(out.chains, pairChains.value(), vertexSwaps, 0);

@@ -37,11 +37,15 @@ Permutation Renaming::toOriginal(const Permutation& p) const {
 ClauseList Renaming::toOriginal(const ClauseList& clauses) const {
   ClauseList out;
   out.reserve(clauses.literalCount(), clauses.size());
-  for (size_t i = 0; i < clauses.size(); ++i) {
-    for (Literal lit : clauses[i]) out.addLiteral(toOriginal(lit));
-    out.closeClause();
-  }
+  appendInOriginal(out, clauses);
   return out;
+}
+
+void Renaming::appendInOriginal(ClauseList& to, const ClauseList& clauses) const {
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    for (Literal lit : clauses[i]) to.addLiteral(toOriginal(lit));
+    to.closeClause();
+  }
 }
 
 Renaming Renaming::after(const Renaming& inner) const {

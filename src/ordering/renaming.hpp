@@ -41,6 +41,8 @@ class Renaming {
   // as one of the original variables.
   Permutation toOriginal(const Permutation& p) const;
   ClauseList toOriginal(const ClauseList& clauses) const;
+  // The clauses in the original numbering, added at the end of `to`.
+  void appendInOriginal(ClauseList& to, const ClauseList& clauses) const;
   // This renaming of `inner`'s new numbering, as one of inner's original
   // numbering: its k-th literal is inner.toOriginal(toOriginal(+k)).
   Renaming after(const Renaming& inner) const;
