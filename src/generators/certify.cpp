@@ -560,10 +560,6 @@ void Certifier::release() {
   extra_.clear();
 }
 
-// The work one worker of certifyAll() takes at least: about half a
-// millisecond.
-constexpr uint64_t kWorkPerWorker = uint64_t{1} << 18;
-
 Result<Permutation> Certifier::certify(const LiteralMap& map, Refusal refusal) {
   if (!index_) {
     unchecked_.fetch_add(1, std::memory_order_relaxed);
@@ -597,19 +593,7 @@ std::vector<Result<Permutation>> Certifier::certifyAll(std::span<const LiteralMa
     unchecked_.fetch_add(maps.size(), std::memory_order_relaxed);
     return out;
   }
-  // A worker costs a thread and a scratch of its own (eight bytes and more
-  // per literal of the scope): one per stretch of work worth that, a map's
-  // work counted as the clauses its moved literals occur in.
-  const Index& ix = *index_;
-  uint64_t work = 0;
-  for (const LiteralMap& map : maps) {
-    for (auto [from, to] : map.pairs) {
-      if (const int64_t slot = ix.scope.slotOf(from); slot >= 0 && !ix.occStart.empty())
-        work += ix.clausesAt(slot);
-    }
-  }
-  const int threads = std::min(workersFor(maps.size(), workers_, 2),
-                               workersFor(work, workers_, kWorkPerWorker));
+  const int threads = workersFor(maps.size(), workers_, 2);
   while (extra_.size() + 1 < static_cast<size_t>(threads))
     extra_.push_back(std::make_unique<Scratch>(*index_, formula_.varsNum));
   // The maps are taken one at a time from a shared counter: their costs
