@@ -61,7 +61,8 @@ std::vector<Component> componentsOutsideSingletons(const GraphView& graph,
     if (c.vertices.size() == static_cast<size_t>(n)) {
       // The whole graph, numbered as it is: its edges stay where they are.
       g.offsets.clear();
-      c.whole = graph;
+      c.wholeOffsets = graph.offsets;
+      c.wholeNeighbours = graph.neighbours;
     } else {
       // Counted first, so that the edges take their room once, not the
       // doubling of a growing array.

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "graph/coloured_graph.hpp"
@@ -27,7 +28,9 @@ struct Component {
   std::vector<int32_t> vertices;  // the whole graph's vertex of each local vertex, ascending
   std::vector<int32_t> cells;     // the cell of each local colour, ascending
   ColouredGraph graph;            // its colours; its edges unless they are the whole graph's
-  GraphView whole;                // the whole graph's edges, when they are its own
+  // The whole graph's edges, when they are the component's own (else empty).
+  std::span<const uint32_t> wholeOffsets;
+  std::span<const int32_t> wholeNeighbours;
   // Equal for components that an automorphism may swap: the size, the edge
   // count and a hash of the cells met, with multiplicity.
   uint64_t invariant = 0;
@@ -36,8 +39,8 @@ struct Component {
   bool discrete() const { return cells.size() == vertices.size(); }
   // The component's graph in its own numbers.
   GraphView view() const {
-    if (whole.offsets.empty()) return graph.view();
-    return {whole.offsets, whole.neighbours, graph.colours, graph.colourNum};
+    if (wholeOffsets.empty()) return graph.view();
+    return {wholeOffsets, wholeNeighbours, graph.colours, graph.colourNum};
   }
 };
 
