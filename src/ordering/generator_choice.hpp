@@ -27,10 +27,10 @@ PermutationTable smallInvolutions(const PermutationTable& generators);
 // for the matrix search's seeds: each moves one whole row of one of
 // `matrices` (found by the generators alone) and as many literals of none,
 // so it may swap that row with a new one -- which no generator itself need
-// do: where the
-// generators swap neighbouring columns of a grid only up to column 3 and the
-// rows all the way, and one of them transposes the grid, the transposition
-// conjugates the swap of rows 3 and 4 into that of columns 3 and 4. None
+// do: where the generators swap neighbouring columns of a grid only up to
+// column 3 and the rows all the way, and one of them transposes the grid,
+// the transposition conjugates the swap of rows 3 and 4 into that of
+// columns 3 and 4. None
 // twice nor equal to a generator, in the generators' order, at most as
 // many as there are generators plus a few; none when no generator moves
 // both kinds of literal. Cost: each involution's support once per

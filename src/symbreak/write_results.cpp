@@ -2,7 +2,6 @@
 #include "symbreak/write_results.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -131,7 +130,6 @@ Status checkOutputNames(const CommandLine& cl) {
   // Names are compared as the folders they resolve to plus the last
   // component, and existing files and pipes also by device and inode (a
   // hard link; /dev/stdout and /dev/fd/1 on one pipe).
-  auto key = [](const std::string& name) { return resolvedName(name); };
   auto sameInode = [](const std::string& a, const std::string& b, bool pipes) {
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
@@ -139,7 +137,7 @@ Status checkOutputNames(const CommandLine& cl) {
            sa.st_ino == sb.st_ino;
   };
   auto sameFile = [&](const std::string& a, const std::string& b) {
-    return key(a) == key(b) || sameInode(a, b, true);
+    return resolvedName(a) == resolvedName(b) || sameInode(a, b, true);
   };
   // Standard input only as the regular file it may be redirected from (a
   // terminal may well be standard output too).
