@@ -71,9 +71,11 @@ bliss::Graph blissGraphOf(const GraphView& graph) {
 
 }  // namespace
 
-EngineRun runBliss(const GraphView& graph, const AutomorphismHook& hook) {
+EngineRun runBliss(const GraphView& graph, const AutomorphismHook& hook, BlissCell cell) {
   bliss::Stats stats;
   bliss::Graph blissGraph = blissGraphOf(graph);
+  blissGraph.set_splitting_heuristic(cell == BlissCell::FirstSmallest ? bliss::Graph::shs_fs
+                                                                      : bliss::Graph::shs_flm);
   blissGraph.find_automorphisms(stats, onGenerator, const_cast<AutomorphismHook*>(&hook));
   return {groupSizeOf(stats), 0};
 }

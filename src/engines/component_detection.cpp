@@ -39,6 +39,7 @@
 #include "engines/matrix_group.hpp"
 #include "engines/nauty_kill_timer.hpp"
 #include "engines/search_process.hpp"
+#include "partition/clique_vertices.hpp"
 #include "partition/components.hpp"
 #include "partition/refinement.hpp"
 
@@ -114,9 +115,12 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
     // positions).
     const auto reportOrder = [&](const ComponentClass& cls, const std::vector<int32_t>& at) {
       if (ordered.empty()) ordered.assign(static_cast<size_t>(graph.varsNum) + 1, 0);
+      // Vertices past the component's own are the searched graph's clique vertices.
+      const auto own = static_cast<int32_t>(components[cls.members[0]].vertices.size());
       for (size_t i = 0; i < cls.members.size(); ++i) {
         orderPiece.clear();
         for (int32_t u : at) {
+          if (u >= own) continue;
           const int32_t v = memberVertex(components, cls, i, u);
           if (v >= graph.literalVertexNum()) continue;
           const Literal lit = graph.literalOf(v);
@@ -260,19 +264,32 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // numbering, so that the generators it finds do not depend on how the
       // formula was numbered; they are renamed back as they arrive. Should
       // Traces fail, the representative is searched as it is numbered.
+      // Where isolated cliques of binary clauses hold most of its edges
+      // (Latin squares' at-most-one constraints), the graph searched has a
+      // vertex for each instead, and bliss splits the first smallest cell.
       std::optional<std::vector<int32_t>> canonical;
+      std::optional<ColouredGraph> withCliques;
       if (!representative.discrete() && !stopped && !settled) {
-        canonical = tracesCanonicalLabelling(representative.view());
+        std::vector<char> literal(static_cast<size_t>(n));
+        for (int32_t u = 0; u < n; ++u) {
+          literal[static_cast<size_t>(u)] =
+              representative.vertices[static_cast<size_t>(u)] < graph.literalVertexNum();
+        }
+        withCliques = withCliqueVertices(representative.view(), literal);
+      }
+      const GraphView toSearch = withCliques ? withCliques->view() : representative.view();
+      if (!representative.discrete() && !stopped && !settled) {
+        canonical = tracesCanonicalLabelling(toSearch);
         if (!canonical && timer.fired()) stopped = true;
       }
       if (settled) {
       } else if (!representative.discrete() && !stopped) {
         const ColouredGraph searched =
-            canonical ? renumbered(representative.view(), *canonical) : ColouredGraph{};
+            canonical ? renumbered(toSearch, *canonical) : ColouredGraph{};
         const std::vector<int32_t> noLabelling;
         const std::vector<int32_t>& position = canonical ? *canonical : noLabelling;
         const std::vector<int32_t> original = inverseOf(position);
-        const GraphView view = canonical ? searched.view() : representative.view();
+        const GraphView view = canonical ? searched.view() : toSearch;
         if (canonical) reportOrder(cls, original);
         const auto keep = [&](const int32_t* perm) -> const LocalPermutation& {
           return found.emplace_back(localOf(perm, n, position, original));
@@ -299,11 +316,13 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
         }
         if (!nautyKept) {
           // The first member's generators leave as they are found.
-          run = runEngine(engine == Engine::Auto ? Engine::Bliss : engine, view,
-                          [&](const int32_t* perm) {
-                            carry(cls, 0, keep(perm));
-                            forward();
-                          });
+          run = runEngine(
+              engine == Engine::Auto ? Engine::Bliss : engine, view,
+              [&](const int32_t* perm) {
+                carry(cls, 0, keep(perm));
+                forward();
+              },
+              withCliques ? BlissCell::FirstSmallest : BlissCell::FirstLargestConnected);
         }
         if (run.errstatus != 0) {
           if (!timer.fired()) {

@@ -24,15 +24,26 @@ struct EngineRun {
   int errstatus = 0;  // nauty's and Traces' status; nonzero: failed or killed
 };
 
-EngineRun runBliss(const GraphView& graph, const AutomorphismHook& hook);
+// The cell bliss splits at each node of its search: its default, the first
+// largest cell that most cells meet non-trivially, or the first smallest
+// cell of two or more. On graphs with clique vertices
+// (partition/clique_vertices.hpp) the first smallest gives as many swaps of
+// whole rows as bliss's default gives on the graph without them (Latin
+// squares of orders 10 to 25 with half as many givens, three of each: the
+// same matrices or a row more), bliss's default a row less on most.
+enum class BlissCell { FirstLargestConnected, FirstSmallest };
+
+EngineRun runBliss(const GraphView& graph, const AutomorphismHook& hook,
+                   BlissCell cell = BlissCell::FirstLargestConnected);
 EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook);
 EngineRun runTraces(const GraphView& graph, const AutomorphismHook& hook);
 
-inline EngineRun runEngine(Engine engine, const GraphView& graph, const AutomorphismHook& hook) {
+inline EngineRun runEngine(Engine engine, const GraphView& graph, const AutomorphismHook& hook,
+                           BlissCell cell = BlissCell::FirstLargestConnected) {
   switch (engine) {
     case Engine::Bliss:
     case Engine::Auto:  // one search: bliss's
-      return runBliss(graph, hook);
+      return runBliss(graph, hook, cell);
     case Engine::Nauty:
       return runNauty(graph, hook);
     default:

@@ -1,11 +1,12 @@
 // The refinement and component split in front of the linked engines must
 // find the whole group: on families with symmetry of every kind -- one big
-// component, isomorphic components swapped whole, components that are
-// refinement-alike but not isomorphic, random formulas with planted
-// symmetry, alone and as renamed copies hung on a random fixed part -- each
-// engine's group order with the split equals bliss's on the whole graph,
-// every generator is a formula symmetry, and where the group is small the
-// generators generate all of it.
+// component (a Latin square's searched with its cliques as vertices),
+// isomorphic components swapped whole, components that are refinement-alike
+// but not isomorphic, random formulas with planted symmetry, alone and as
+// renamed copies hung on a random fixed part -- each engine's group order
+// with the split equals bliss's on the whole graph, every generator is a
+// formula symmetry, and where the group is small the generators generate
+// all of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "engines/engine.hpp"
 #include "families/clique_colouring.hpp"
+#include "families/latin.hpp"
 #include "families/pigeonhole.hpp"
 #include "families/rng.hpp"
 #include "families/symmetric.hpp"
@@ -76,6 +78,9 @@ std::vector<Case> cases() {
   all.push_back({"pigeonhole_5", families::pigeonhole(6, 5)});
   all.push_back({"clique_colouring_4", families::cliqueColouring(5, 4)});
   all.push_back({"tseitin_12", *families::tseitin(12, 3, false)});
+  // Its at-most-one cliques hold most of the edges: searched with a vertex
+  // for each.
+  all.push_back({"latin_10", families::latinSquare(10, 5, 1)});
   // Refinement cannot tell the cycles apart, yet only equal lengths swap.
   CnfFormula cycles;
   cycles.vars = 24;
