@@ -68,6 +68,16 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
                                                 std::span<const char> literal, double keptShare,
                                                 size_t workPerEdge) {
   const int32_t n = graph.vertexNum();
+  const size_t edges = graph.neighbours.size() / 2;
+  // The cliques can take at most the binary clauses' edges away.
+  size_t binary = 0;
+  for (int32_t u = 0; u < n; ++u) {
+    if (!literal[static_cast<size_t>(u)]) continue;
+    for (int32_t w : graph.neighboursOf(u)) binary += literal[static_cast<size_t>(w)] != 0;
+  }
+  if (static_cast<double>(edges - binary / 2) > keptShare * static_cast<double>(edges)) {
+    return std::nullopt;
+  }
   const size_t budget = workPerEdge * graph.neighbours.size() + static_cast<size_t>(n);
   size_t work = 0;
   Cliques cliques(n);
@@ -119,7 +129,6 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
       if (isolated) cliques.add(candidate);
     }
   }
-  const size_t edges = graph.neighbours.size() / 2;
   size_t kept = edges;
   for (int32_t c = 0; c < cliques.size(); ++c) {
     const size_t k = cliques.sizeOf(c);
