@@ -178,6 +178,20 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // rows and columns of matrices, bliss searches as below without nauty
       // first.
       bool settled = false, blissAlone = false;
+      // Where isolated cliques of binary clauses hold most of its edges
+      // (at-most-one constraints: a Latin square's, or one over thousands of
+      // literals), the searches below run on the graph with a vertex for
+      // each clique instead of its edges.
+      std::optional<ColouredGraph> withCliques;
+      if (!representative.discrete() && !stopped) {
+        std::vector<char> literal(static_cast<size_t>(n));
+        for (int32_t u = 0; u < n; ++u) {
+          literal[static_cast<size_t>(u)] =
+              representative.vertices[static_cast<size_t>(u)] < graph.literalVertexNum();
+        }
+        withCliques = withCliqueVertices(representative.view(), literal);
+      }
+      const GraphView toSearch = withCliques ? withCliques->view() : representative.view();
       if (engine == Engine::Auto && k == 1 && !representative.discrete() && !stopped) {
         const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.view());
         timer.withdraw();
@@ -212,15 +226,31 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
             settled = true;
           }
         }
-        if (leaf && !settled) {
-          const std::vector<int32_t> original = inverseOf(leaf->position);
-          const ColouredGraph searched = renumbered(representative.view(), leaf->position);
+        // With clique vertices, that search is Traces' on the graph with
+        // them, in the numbering of its own first leaf: nauty's search of a
+        // large symmetric group on the cliques' members costs about the
+        // square of its path's length (an exactly-one constraint over 2,000
+        // literals: 13.5 s, Traces 0.08 s).
+        std::optional<FirstLeaf> cliqueLeaf;
+        if (leaf && !settled && withCliques) {
+          cliqueLeaf = nautyFirstLeaf(toSearch);
+          timer.withdraw();
+          if (!cliqueLeaf && timer.fired()) stopped = true;
+        }
+        const std::optional<FirstLeaf>& searchLeaf = withCliques ? cliqueLeaf : leaf;
+        if (searchLeaf && !settled) {
+          const std::vector<int32_t> original = inverseOf(searchLeaf->position);
+          const ColouredGraph searched = renumbered(toSearch, searchLeaf->position);
           GeneratorCollector candidates(graph, name);
-          const EngineRun run = runNauty(searched.view(), [&](const int32_t* perm) {
-            carryInto(candidates, cls, 0, localOf(perm, n, leaf->position, original));
-          });
+          const AutomorphismHook collect = [&](const int32_t* perm) {
+            carryInto(candidates, cls, 0, localOf(perm, n, searchLeaf->position, original));
+          };
+          const EngineRun run = withCliques ? runTraces(searched.view(), collect)
+                                            : runNauty(searched.view(), collect);
           if (run.errstatus != 0 && !timer.fired()) {
-            return Error{"", 0, "nauty failed with error status " + std::to_string(run.errstatus)};
+            return Error{"", 0,
+                         std::string(withCliques ? "Traces" : "nauty") +
+                             " failed with error status " + std::to_string(run.errstatus)};
           }
           if (candidates.failure()) return *candidates.failure();
           // A search stopped or ended after the limit keeps what it found.
@@ -246,7 +276,7 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           // clauses from the first leaf's generators, 1525 from those.
           const bool lines = !cut && !swaps && !flips && onlyMatrixLines(table, graph.varsNum);
           const bool canonicalLeaf =
-              lines && std::abs(run.size.log10 - leaf->bound.log10) < kSameOrder &&
+              lines && std::abs(run.size.log10 - searchLeaf->bound.log10) < kSameOrder &&
               std::all_of(table.begin(), table.end(),
                           [](const Permutation& p) { return p.isInvolution(); });
           if (cut || swaps || flips || canonicalLeaf) {
@@ -264,20 +294,9 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // numbering, so that the generators it finds do not depend on how the
       // formula was numbered; they are renamed back as they arrive. Should
       // Traces fail, the representative is searched as it is numbered.
-      // Where isolated cliques of binary clauses hold most of its edges
-      // (Latin squares' at-most-one constraints), the graph searched has a
-      // vertex for each instead, and bliss splits the first smallest cell.
+      // (on the graph with clique vertices where it has them, bliss then
+      // splitting the first smallest cell).
       std::optional<std::vector<int32_t>> canonical;
-      std::optional<ColouredGraph> withCliques;
-      if (!representative.discrete() && !stopped && !settled) {
-        std::vector<char> literal(static_cast<size_t>(n));
-        for (int32_t u = 0; u < n; ++u) {
-          literal[static_cast<size_t>(u)] =
-              representative.vertices[static_cast<size_t>(u)] < graph.literalVertexNum();
-        }
-        withCliques = withCliqueVertices(representative.view(), literal);
-      }
-      const GraphView toSearch = withCliques ? withCliques->view() : representative.view();
       if (!representative.discrete() && !stopped && !settled) {
         canonical = tracesCanonicalLabelling(toSearch);
         if (!canonical && timer.fired()) stopped = true;

@@ -81,6 +81,15 @@ std::vector<Case> cases() {
   // Its at-most-one cliques hold most of the edges: searched with a vertex
   // for each.
   all.push_back({"latin_10", families::latinSquare(10, 5, 1)});
+  // One clique of 40 literals: the symmetric group on them.
+  CnfFormula exactlyOne;
+  exactlyOne.vars = 40;
+  exactlyOne.clauses.emplace_back();
+  for (int32_t v = 1; v <= 40; ++v) {
+    exactlyOne.clauses.front().push_back(v);
+    for (int32_t w = v + 1; w <= 40; ++w) exactlyOne.clauses.push_back({-v, -w});
+  }
+  all.push_back({"exactly_one_40", exactlyOne});
   // Refinement cannot tell the cycles apart, yet only equal lengths swap.
   CnfFormula cycles;
   cycles.vars = 24;
@@ -116,7 +125,7 @@ TEST(PreprocessedDetection, SameGroupAsTheWholeGraph) {
     const FormulaSymmetries symmetries(f);
     const uint64_t cap = 5000;
     const uint64_t order = whole->log10GroupSize < 3.6 ? std::stoull(whole->groupSize) : 0;
-    for (Engine engine : {Engine::Bliss, Engine::Traces, Engine::Nauty}) {
+    for (Engine engine : {Engine::Auto, Engine::Bliss, Engine::Traces, Engine::Nauty}) {
       SCOPED_TRACE(engineName(engine));
       Result<Detection> split = detectSymmetries(graph.value(), engine, {});
       ASSERT_TRUE(split.ok()) << split.error().text();
