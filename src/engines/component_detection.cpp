@@ -77,6 +77,8 @@ constexpr double kWithinFactorTwo = 0.25;
 // an orbit of n - 1 differs by 0.43 / n), far above the rounding of nauty's
 // order and of the first path's product of cell sizes.
 constexpr double kSameOrder = 1e-7;
+// A first path of more vertices than this is long (see its use).
+constexpr int32_t kLongPath = 64;
 
 std::vector<int32_t> inverseOf(const std::vector<int32_t>& position) {
   std::vector<int32_t> original(position.size());
@@ -226,11 +228,14 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
             settled = true;
           }
         }
-        // With clique vertices, that search is Traces' on the graph with
-        // them, in the numbering of its own first leaf: nauty's search of a
+        // With clique vertices, that search runs on the graph with them, in
+        // the numbering of its own first leaf, and is Traces' where that
+        // leaf is more than kLongPath vertices deep: nauty's search of a
         // large symmetric group on the cliques' members costs about the
-        // square of its path's length (an exactly-one constraint over 2,000
-        // literals: 13.5 s, Traces 0.08 s).
+        // square of the path's length (an exactly-one constraint over 2,000
+        // literals: 13.5 s, Traces 0.08 s; over 200, 17 ms and 9 ms), while
+        // on a Latin square's short path nauty is the faster (Latin 15 with
+        // 7 givens: 13 ms, Traces 44 ms).
         std::optional<FirstLeaf> cliqueLeaf;
         if (leaf && !settled && withCliques) {
           cliqueLeaf = nautyFirstLeaf(toSearch);
@@ -245,12 +250,13 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
           const AutomorphismHook collect = [&](const int32_t* perm) {
             carryInto(candidates, cls, 0, localOf(perm, n, searchLeaf->position, original));
           };
-          const EngineRun run = withCliques ? runTraces(searched.view(), collect)
-                                            : runNauty(searched.view(), collect);
+          const bool traces = withCliques && searchLeaf->depth > kLongPath;
+          const EngineRun run =
+              traces ? runTraces(searched.view(), collect) : runNauty(searched.view(), collect);
           if (run.errstatus != 0 && !timer.fired()) {
             return Error{"", 0,
-                         std::string(withCliques ? "Traces" : "nauty") +
-                             " failed with error status " + std::to_string(run.errstatus)};
+                         std::string(traces ? "Traces" : "nauty") + " failed with error status " +
+                             std::to_string(run.errstatus)};
           }
           if (candidates.failure()) return *candidates.failure();
           // A search stopped or ended after the limit keeps what it found.

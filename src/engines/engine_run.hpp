@@ -73,6 +73,7 @@ std::optional<std::vector<int32_t>> tracesCanonicalLabelling(const GraphView& gr
 struct FirstLeaf {
   std::vector<int32_t> position;
   GroupSize bound{"1", 0};
+  int32_t depth = 0;  // the vertices individualised on the way
 };
 // nauty's search is stopped at that leaf by its kill request, which stays
 // set: the caller holds it (a NautyKillTimer that may stop its own

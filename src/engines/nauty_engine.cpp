@@ -34,6 +34,7 @@ void onNode(graph* /*g*/, int* lab, int* ptn, int level, int numcells, int tc, i
     int end = tc;
     while (ptn[end] > level) ++end;
     firstPath->bound.multiply(static_cast<uint64_t>(end - tc + 1));
+    ++firstPath->leaf.depth;
     return;
   }
   std::vector<int32_t>& position = firstPath->leaf.position;

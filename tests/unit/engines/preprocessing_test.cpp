@@ -81,15 +81,16 @@ std::vector<Case> cases() {
   // Its at-most-one cliques hold most of the edges: searched with a vertex
   // for each.
   all.push_back({"latin_10", families::latinSquare(10, 5, 1)});
-  // One clique of 40 literals: the symmetric group on them.
+  // One clique of 100 literals: the symmetric group on them, its first
+  // path long enough for Traces to search it in the first leaf's numbering.
   CnfFormula exactlyOne;
-  exactlyOne.vars = 40;
+  exactlyOne.vars = 100;
   exactlyOne.clauses.emplace_back();
-  for (int32_t v = 1; v <= 40; ++v) {
+  for (int32_t v = 1; v <= 100; ++v) {
     exactlyOne.clauses.front().push_back(v);
-    for (int32_t w = v + 1; w <= 40; ++w) exactlyOne.clauses.push_back({-v, -w});
+    for (int32_t w = v + 1; w <= 100; ++w) exactlyOne.clauses.push_back({-v, -w});
   }
-  all.push_back({"exactly_one_40", exactlyOne});
+  all.push_back({"exactly_one_100", exactlyOne});
   // Refinement cannot tell the cycles apart, yet only equal lengths swap.
   CnfFormula cycles;
   cycles.vars = 24;
