@@ -192,6 +192,37 @@ void addParityFamily(families::SymmetricFormula& s, int32_t vars, families::Rng&
   s.formula.clauses.insert(s.formula.clauses.end(), added.begin(), added.end());
 }
 
+// Every third seed but those also gets at-most-one constraints: the binary
+// clauses of four or more literals of distinct variables, signs at random,
+// closed under the planted symmetries (a closure past 150 clauses is left
+// out). Where the closure keeps them isolated cliques that hold most of the
+// graph's edges, the engines search the graph with a vertex for each.
+void addAtMostOne(families::SymmetricFormula& s, int32_t vars, families::Rng& rng) {
+  if (vars < 4) return;
+  std::vector<int32_t> chosen;
+  for (int32_t v = 1; v <= vars; ++v) chosen.push_back(rng.coin() ? v : -v);
+  rng.shuffle(chosen);
+  chosen.resize(static_cast<size_t>(vars - rng.below(std::min<int32_t>(3, vars - 3))));
+  std::set<families::Clause> all(s.formula.clauses.begin(), s.formula.clauses.end());
+  std::vector<families::Clause> added;
+  const auto add = [&](families::Clause c) {
+    std::sort(c.begin(), c.end());
+    if (all.insert(c).second) added.push_back(std::move(c));
+  };
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    for (size_t j = i + 1; j < chosen.size(); ++j) add({-chosen[i], -chosen[j]});
+  }
+  for (size_t next = 0; next < added.size(); ++next) {
+    if (added.size() > 150) return;
+    for (const families::SignedPermutation& g : s.generators) {
+      families::Clause image;
+      for (int32_t lit : added[next]) image.push_back(g.apply(lit));
+      add(std::move(image));
+    }
+  }
+  s.formula.clauses.insert(s.formula.clauses.end(), added.begin(), added.end());
+}
+
 }  // namespace
 
 CaseFormula caseFormula(uint64_t seed, bool renamed) {
@@ -199,6 +230,7 @@ CaseFormula caseFormula(uint64_t seed, bool renamed) {
   const int32_t vars = 1 + rng.below(10);
   families::SymmetricFormula s = families::symmetricFormula(vars, seed);
   if (seed % 3 == 0) addParityFamily(s, vars, rng);
+  if (seed % 3 == 1) addAtMostOne(s, vars, rng);
   CaseFormula out;
   for (const auto& g : s.generators) out.planted.push_back(g.image);
   if (!renamed) {
