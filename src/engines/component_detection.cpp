@@ -183,17 +183,22 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // Where isolated cliques of binary clauses hold most of its edges
       // (at-most-one constraints: a Latin square's, or one over thousands of
       // literals), the searches below run on the graph with a vertex for
-      // each clique instead of its edges.
+      // each clique instead of its edges; looked for once a search is due.
       std::optional<ColouredGraph> withCliques;
-      if (!representative.discrete() && !stopped) {
+      bool cliquesSought = false;
+      const auto seekCliques = [&] {
+        if (cliquesSought) return;
+        cliquesSought = true;
         std::vector<char> literal(static_cast<size_t>(n));
         for (int32_t u = 0; u < n; ++u) {
           literal[static_cast<size_t>(u)] =
               representative.vertices[static_cast<size_t>(u)] < graph.literalVertexNum();
         }
         withCliques = withCliqueVertices(representative.view(), literal);
-      }
-      const GraphView toSearch = withCliques ? withCliques->view() : representative.view();
+      };
+      const auto toSearch = [&] {
+        return withCliques ? withCliques->view() : representative.view();
+      };
       if (engine == Engine::Auto && k == 1 && !representative.discrete() && !stopped) {
         const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.view());
         timer.withdraw();
@@ -236,16 +241,17 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
         // literals: 13.5 s, Traces 0.08 s; over 200, 17 ms and 9 ms), while
         // on a Latin square's short path nauty is the faster (Latin 15 with
         // 7 givens: 13 ms, Traces 44 ms).
+        if (leaf && !settled) seekCliques();
         std::optional<FirstLeaf> cliqueLeaf;
         if (leaf && !settled && withCliques) {
-          cliqueLeaf = nautyFirstLeaf(toSearch);
+          cliqueLeaf = nautyFirstLeaf(toSearch());
           timer.withdraw();
           if (!cliqueLeaf && timer.fired()) stopped = true;
         }
         const std::optional<FirstLeaf>& searchLeaf = withCliques ? cliqueLeaf : leaf;
         if (searchLeaf && !settled) {
           const std::vector<int32_t> original = inverseOf(searchLeaf->position);
-          const ColouredGraph searched = renumbered(toSearch, searchLeaf->position);
+          const ColouredGraph searched = renumbered(toSearch(), searchLeaf->position);
           GeneratorCollector candidates(graph, name);
           const AutomorphismHook collect = [&](const int32_t* perm) {
             carryInto(candidates, cls, 0, localOf(perm, n, searchLeaf->position, original));
@@ -299,22 +305,23 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // The engine searches the representative in Traces' canonical
       // numbering, so that the generators it finds do not depend on how the
       // formula was numbered; they are renamed back as they arrive. Should
-      // Traces fail, the representative is searched as it is numbered.
-      // (on the graph with clique vertices where it has them, bliss then
-      // splitting the first smallest cell).
+      // Traces fail, the representative is searched as it is numbered. Both
+      // run on the graph with clique vertices where it has them, bliss then
+      // splitting the first smallest cell.
       std::optional<std::vector<int32_t>> canonical;
       if (!representative.discrete() && !stopped && !settled) {
-        canonical = tracesCanonicalLabelling(toSearch);
+        seekCliques();
+        canonical = tracesCanonicalLabelling(toSearch());
         if (!canonical && timer.fired()) stopped = true;
       }
       if (settled) {
       } else if (!representative.discrete() && !stopped) {
         const ColouredGraph searched =
-            canonical ? renumbered(toSearch, *canonical) : ColouredGraph{};
+            canonical ? renumbered(toSearch(), *canonical) : ColouredGraph{};
         const std::vector<int32_t> noLabelling;
         const std::vector<int32_t>& position = canonical ? *canonical : noLabelling;
         const std::vector<int32_t> original = inverseOf(position);
-        const GraphView view = canonical ? searched.view() : toSearch;
+        const GraphView view = canonical ? searched.view() : toSearch();
         if (canonical) reportOrder(cls, original);
         const auto keep = [&](const int32_t* perm) -> const LocalPermutation& {
           return found.emplace_back(localOf(perm, n, position, original));
