@@ -180,6 +180,9 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // rows and columns of matrices, bliss searches as below without nauty
       // first.
       bool settled = false, blissAlone = false;
+      // nauty's canonical labelling from its search in the first leaf's
+      // numbering, where it searched the graph with clique vertices.
+      std::optional<std::vector<int32_t>> leafCanonical;
       // Where isolated cliques of binary clauses hold most of its edges
       // (at-most-one constraints: a Latin square's, or one over thousands of
       // literals), the searches below run on the graph with a vertex for
@@ -257,8 +260,17 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
             carryInto(candidates, cls, 0, localOf(perm, n, searchLeaf->position, original));
           };
           const bool traces = withCliques && searchLeaf->depth > kLongPath;
-          const EngineRun run =
-              traces ? runTraces(searched.view(), collect) : runNauty(searched.view(), collect);
+          std::vector<int32_t> searchedCanonical;
+          const EngineRun run = traces ? runTraces(searched.view(), collect)
+                                       : runNauty(searched.view(), collect,
+                                                  withCliques ? &searchedCanonical : nullptr);
+          if (!searchedCanonical.empty() && run.errstatus == 0) {
+            std::vector<int32_t> position(searchedCanonical.size());
+            for (size_t u = 0; u < position.size(); ++u) {
+              position[u] = searchedCanonical[static_cast<size_t>(searchLeaf->position[u])];
+            }
+            leafCanonical = std::move(position);
+          }
           if (run.errstatus != 0 && !timer.fired()) {
             return Error{"", 0,
                          std::string(traces ? "Traces" : "nauty") + " failed with error status " +
@@ -307,11 +319,16 @@ Result<Detection> detectOnPartition(const ExactGraph& graph, const EquitablePart
       // formula was numbered; they are renamed back as they arrive. Should
       // Traces fail, the representative is searched as it is numbered. Both
       // run on the graph with clique vertices where it has them, bliss then
-      // splitting the first smallest cell.
+      // splitting the first smallest cell; there the canonical numbering is
+      // nauty's from its search in the first leaf's numbering, when it made
+      // one: Traces' labelling of a Latin square of order 40 with 20 givens
+      // took 2.4 s and 210 MB, bliss's generators in nauty's numbering give
+      // the same matrices and, over Latin squares of orders 10 to 25 with
+      // half as many givens, 0.8% more clauses in all.
       std::optional<std::vector<int32_t>> canonical;
       if (!representative.discrete() && !stopped && !settled) {
         seekCliques();
-        canonical = tracesCanonicalLabelling(toSearch());
+        canonical = leafCanonical ? std::move(leafCanonical) : tracesCanonicalLabelling(toSearch());
         if (!canonical && timer.fired()) stopped = true;
       }
       if (settled) {

@@ -35,7 +35,10 @@ enum class BlissCell { FirstLargestConnected, FirstSmallest };
 
 EngineRun runBliss(const GraphView& graph, const AutomorphismHook& hook,
                    BlissCell cell = BlissCell::FirstLargestConnected);
-EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook);
+// With `canonical`, nauty also finds a canonical labelling, in the form of
+// canonicalLabelling()'s below (valid only where errstatus is 0).
+EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook,
+                   std::vector<int32_t>* canonical = nullptr);
 EngineRun runTraces(const GraphView& graph, const AutomorphismHook& hook);
 
 inline EngineRun runEngine(Engine engine, const GraphView& graph, const AutomorphismHook& hook,

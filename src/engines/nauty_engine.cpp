@@ -93,15 +93,26 @@ std::optional<FirstLeaf> nautyFirstLeaf(const GraphView& graph) {
   return std::move(path.leaf);
 }
 
-EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook) {
+EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook,
+                   std::vector<int32_t>* canonical) {
   NautyInput input = makeNautyInput(graph);
   optionblk nauty = searchOptions(graph);
   nauty.userautomproc = onGenerator;
+  nauty.getcanon = canonical != nullptr;
   statsblk stats;
+  SG_DECL(canonicalGraph);
   {
     HookGuard guard(hook);
     sparsenauty(&input.graph, input.lab.data(), input.ptn.data(), input.orbits.data(), &nauty,
-                &stats, nullptr);
+                &stats, canonical != nullptr ? &canonicalGraph : nullptr);
+  }
+  SG_FREE(canonicalGraph);
+  if (canonical != nullptr) {
+    // lab lists the vertices in their canonical order.
+    canonical->assign(input.lab.size(), 0);
+    for (size_t i = 0; i < input.lab.size(); ++i) {
+      (*canonical)[static_cast<size_t>(input.lab[i])] = static_cast<int32_t>(i);
+    }
   }
   freeNautyWork();
   return {groupSizeFromPower(stats.grpsize1, stats.grpsize2), stats.errstatus};
