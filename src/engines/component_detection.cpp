@@ -7,10 +7,11 @@
 // each class representative, carried over to every member of the class by
 // the isomorphisms from the canonical forms, and the swaps of consecutive
 // members. Each generator is kept sparse: only the literals it moves. A
-// representative is searched renumbered by Traces' canonical labelling and
-// its generators renamed back, so that isomorphic inputs, however
-// numbered, give the engine the same graph and get corresponding
-// generators.
+// representative is searched renumbered by a canonical labelling (Traces',
+// or nauty's where nauty searched it with clique vertices,
+// partition/clique_vertices.hpp) and its generators renamed back, so that
+// isomorphic inputs, however numbered, give the engine the same graph and
+// get corresponding generators.
 // The literals are reported in the order of that numbering too (or of
 // nauty's first leaf, where that settled the class), class by class and
 // member by member: the breaking's tie-break (Detection::literalOrder).
