@@ -6,6 +6,7 @@
 // nothing else is taken for one.
 #include "partition/clique_vertices.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace symbreak {
@@ -105,7 +106,11 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
         }
       }
       if (candidate.size() < 4) continue;
-      ++stamp;
+      if (++stamp == 0) {
+        std::fill(inStamp.begin(), inStamp.end(), 0);
+        std::fill(countStamp.begin(), countStamp.end(), 0);
+        stamp = 1;
+      }
       for (int32_t a : candidate) inStamp[static_cast<size_t>(a)] = stamp;
       bool isolated = true;
       for (size_t i = 0; i < candidate.size() && isolated; ++i) {
