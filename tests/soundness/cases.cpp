@@ -154,33 +154,17 @@ void checkEngine(const std::string& cnf, const Formula& input, const CaseFormula
   checkBreaking(input, certified, sym2.value(), true, where2, verdict);
 }
 
-// Every third seed also gets a parity family -- all clauses over two to
-// four variables with one parity of negations -- closed under the planted
-// symmetries, so that the flip step meets parity families among ordinary
-// clauses, flips that only some of a family's clauses allow, and
-// symmetries that move the families around (with signs). A closure past
-// 150 clauses is left out.
-void addParityFamily(families::SymmetricFormula& s, int32_t vars, families::Rng& rng) {
-  if (vars < 2) return;
-  std::vector<int32_t> chosen;
-  for (int32_t v = 1; v <= vars; ++v) chosen.push_back(v);
-  rng.shuffle(chosen);
-  chosen.resize(static_cast<size_t>(2 + rng.below(std::min<int32_t>(3, vars - 1))));
-  std::sort(chosen.begin(), chosen.end());
-  const int parity = rng.coin() ? 1 : 0;
+// Adds `seeds` and their images under the planted symmetries, closed, to
+// the formula's clauses (none that it has already); nothing when the
+// closure passes 150 clauses.
+void addClosed(families::SymmetricFormula& s, const std::vector<families::Clause>& seeds) {
   std::set<families::Clause> all(s.formula.clauses.begin(), s.formula.clauses.end());
   std::vector<families::Clause> added;
   const auto add = [&](families::Clause c) {
     std::sort(c.begin(), c.end());
     if (all.insert(c).second) added.push_back(std::move(c));
   };
-  for (uint32_t signs = 0; signs < (1u << chosen.size()); ++signs) {
-    if (static_cast<int>(std::popcount(signs) % 2) != parity) continue;
-    families::Clause c;
-    for (size_t i = 0; i < chosen.size(); ++i)
-      c.push_back((signs >> i) & 1 ? -chosen[i] : chosen[i]);
-    add(std::move(c));
-  }
+  for (const families::Clause& c : seeds) add(c);
   for (size_t next = 0; next < added.size(); ++next) {
     if (added.size() > 150) return;
     for (const families::SignedPermutation& g : s.generators) {
@@ -192,35 +176,46 @@ void addParityFamily(families::SymmetricFormula& s, int32_t vars, families::Rng&
   s.formula.clauses.insert(s.formula.clauses.end(), added.begin(), added.end());
 }
 
+// Every third seed also gets a parity family -- all clauses over two to
+// four variables with one parity of negations -- closed under the planted
+// symmetries, so that the flip step meets parity families among ordinary
+// clauses, flips that only some of a family's clauses allow, and
+// symmetries that move the families around (with signs).
+void addParityFamily(families::SymmetricFormula& s, int32_t vars, families::Rng& rng) {
+  if (vars < 2) return;
+  std::vector<int32_t> chosen;
+  for (int32_t v = 1; v <= vars; ++v) chosen.push_back(v);
+  rng.shuffle(chosen);
+  chosen.resize(static_cast<size_t>(2 + rng.below(std::min<int32_t>(3, vars - 1))));
+  std::sort(chosen.begin(), chosen.end());
+  const int parity = rng.coin() ? 1 : 0;
+  std::vector<families::Clause> family;
+  for (uint32_t signs = 0; signs < (1u << chosen.size()); ++signs) {
+    if (static_cast<int>(std::popcount(signs) % 2) != parity) continue;
+    families::Clause c;
+    for (size_t i = 0; i < chosen.size(); ++i)
+      c.push_back((signs >> i) & 1 ? -chosen[i] : chosen[i]);
+    family.push_back(std::move(c));
+  }
+  addClosed(s, family);
+}
+
 // Every third seed but those also gets at-most-one constraints: the binary
 // clauses of four or more literals of distinct variables, signs at random,
-// closed under the planted symmetries (a closure past 150 clauses is left
-// out). Where the closure keeps them isolated cliques that hold most of the
-// graph's edges, the engines search the graph with a vertex for each.
+// closed under the planted symmetries. Where the closure keeps them
+// isolated cliques that hold most of the graph's edges, the engines search
+// the graph with a vertex for each.
 void addAtMostOne(families::SymmetricFormula& s, int32_t vars, families::Rng& rng) {
   if (vars < 4) return;
   std::vector<int32_t> chosen;
   for (int32_t v = 1; v <= vars; ++v) chosen.push_back(rng.coin() ? v : -v);
   rng.shuffle(chosen);
   chosen.resize(static_cast<size_t>(vars - rng.below(std::min<int32_t>(3, vars - 3))));
-  std::set<families::Clause> all(s.formula.clauses.begin(), s.formula.clauses.end());
-  std::vector<families::Clause> added;
-  const auto add = [&](families::Clause c) {
-    std::sort(c.begin(), c.end());
-    if (all.insert(c).second) added.push_back(std::move(c));
-  };
+  std::vector<families::Clause> pairs;
   for (size_t i = 0; i < chosen.size(); ++i) {
-    for (size_t j = i + 1; j < chosen.size(); ++j) add({-chosen[i], -chosen[j]});
+    for (size_t j = i + 1; j < chosen.size(); ++j) pairs.push_back({-chosen[i], -chosen[j]});
   }
-  for (size_t next = 0; next < added.size(); ++next) {
-    if (added.size() > 150) return;
-    for (const families::SignedPermutation& g : s.generators) {
-      families::Clause image;
-      for (int32_t lit : added[next]) image.push_back(g.apply(lit));
-      add(std::move(image));
-    }
-  }
-  s.formula.clauses.insert(s.formula.clauses.end(), added.begin(), added.end());
+  addClosed(s, pairs);
 }
 
 }  // namespace
