@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/deadline.hpp"
@@ -80,6 +82,9 @@ constexpr double kWithinFactorTwo = 0.25;
 constexpr double kSameOrder = 1e-7;
 // A first path of more vertices than this is long (see its use).
 constexpr int32_t kLongPath = 64;
+// The least representative whose canonical labelling is found beside the
+// search in the first leaf's numbering.
+constexpr int32_t kAheadVertices = 4096;
 
 std::vector<int32_t> inverseOf(const std::vector<int32_t>& position) {
   std::vector<int32_t> original(position.size());
@@ -118,6 +123,41 @@ class SearchedGraph {
   bool sought_ = false;
 };
 
+// Traces' canonical labelling of a graph, found on a thread of its own
+// beside another search (nauty's and Traces' work is per thread; they share
+// only the kill request). Unless taken, it is stopped by the request on
+// destruction, which is then withdrawn.
+class LabellingAhead {
+ public:
+  LabellingAhead(GraphView graph, NautyKillTimer& timer) : timer_(timer) {
+    try {
+      thread_ = std::thread([this, graph] { labelling_ = tracesCanonicalLabelling(graph); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the labelling is found when it is needed.
+    }
+  }
+  LabellingAhead(const LabellingAhead&) = delete;
+  LabellingAhead& operator=(const LabellingAhead&) = delete;
+  ~LabellingAhead() {
+    if (!thread_.joinable()) return;
+    timer_.request();
+    thread_.join();
+    timer_.withdraw();
+  }
+
+  bool started() const { return thread_.joinable(); }
+  // Waits for the labelling: nothing where Traces stopped or failed.
+  std::optional<std::vector<int32_t>> take() {
+    thread_.join();
+    return std::move(labelling_);
+  }
+
+ private:
+  NautyKillTimer& timer_;
+  std::optional<std::vector<int32_t>> labelling_;
+  std::thread thread_;
+};
+
 // The searches of the child, class by class: every generator, the literal
 // order and the group's order go to `out` as they are known.
 class ClassSearches {
@@ -148,9 +188,12 @@ class ClassSearches {
   struct Progress {
     bool settled = false;
     bool blissAlone = false;  // no nauty search in the canonical numbering
-    // nauty's canonical labelling from its search in the first leaf's
-    // numbering, where it searched the graph with clique vertices.
-    std::optional<std::vector<int32_t>> leafCanonical;
+    // The canonical labelling, once `labelled`: nauty's from its search in
+    // the first leaf's numbering where it searched the graph with clique
+    // vertices, else Traces' found beside that search (nothing where Traces
+    // failed).
+    bool labelled = false;
+    std::optional<std::vector<int32_t>> canonical;
   };
 
   const Component& representativeOf(const ComponentClass& cls) const {
@@ -192,7 +235,25 @@ class ClassSearches {
     // With clique vertices, the search runs on the graph with them, in the
     // numbering of its own first leaf.
     searched.seekCliques();
-    if (!searched.hasCliques()) return searchInLeafNumbering(cls, searched, *leaf, progress);
+    if (!searched.hasCliques()) {
+      // Traces' canonical labelling, which the search in the canonical
+      // numbering needs unless this one settles the representative, is
+      // found beside it (MOLS 3 of order 6 renumbered: nauty 35 ms, Traces
+      // 53 ms) -- where the representative has kAheadVertices or more (a
+      // thread costs more than the labelling of a small one), and in a
+      // search process of its own only: a Traces search stopped halfway
+      // does not free all it allocated.
+      std::optional<LabellingAhead> ahead;
+      if (out_.inChild() && representative.graph.vertexNum() >= kAheadVertices) {
+        ahead.emplace(searched.view(), timer_);
+      }
+      if (Status failed = searchInLeafNumbering(cls, searched, *leaf, progress)) return failed;
+      if (!progress.settled && ahead && ahead->started()) {
+        progress.canonical = ahead->take();
+        progress.labelled = true;
+      }
+      return {};
+    }
     const std::optional<FirstLeaf> cliqueLeaf = nautyFirstLeaf(searched.view());
     timer_.withdraw();
     if (!cliqueLeaf) {
@@ -271,7 +332,8 @@ class ClassSearches {
       for (size_t u = 0; u < position.size(); ++u) {
         position[u] = renamedCanonical[static_cast<size_t>(leaf.position[u])];
       }
-      progress.leafCanonical = std::move(position);
+      progress.canonical = std::move(position);
+      progress.labelled = true;
     }
     if (run.errstatus != 0 && !timer_.fired()) {
       return Error{"", 0,
@@ -329,8 +391,8 @@ class ClassSearches {
   Status searchCanonically(const ComponentClass& cls, SearchedGraph& searched, Progress& progress) {
     const int32_t n = representativeOf(cls).graph.vertexNum();
     searched.seekCliques();
-    std::optional<std::vector<int32_t>> canonical = std::move(progress.leafCanonical);
-    if (!canonical) canonical = tracesCanonicalLabelling(searched.view());
+    std::optional<std::vector<int32_t>> canonical = std::move(progress.canonical);
+    if (!progress.labelled) canonical = tracesCanonicalLabelling(searched.view());
     if (!canonical && timer_.fired()) {
       stopped_ = true;
       return {};

@@ -58,6 +58,11 @@ void NautyKillTimer::withdraw() {
   setKillRequest(fired_ ? 1 : 0);
 }
 
+void NautyKillTimer::request() {
+  std::lock_guard lock(mutex_);
+  setKillRequest(1);
+}
+
 bool NautyKillTimer::stop() {
   {
     std::lock_guard lock(mutex_);

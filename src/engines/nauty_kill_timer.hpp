@@ -40,6 +40,9 @@ class NautyKillTimer {
   bool fired();
   // Clears a request a search set itself, unless the limit has passed.
   void withdraw();
+  // Sets the request: the searches running now stop (a timer whose
+  // searches stop themselves; withdraw() clears it).
+  void request();
 
  private:
   std::shared_lock<std::shared_mutex> shared_;
