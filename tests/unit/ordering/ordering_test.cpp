@@ -710,6 +710,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IndependentCase{"ramsey_3_3_7", families::ramsey(3, 3, 7)},
                     IndependentCase{"mols_3_4", families::mutuallyOrthogonal(3, 4)},
                     IndependentCase{"latin_8_givens_4", families::latinSquare(8, 4, 1)},
+                    // Searched with a vertex for each at-most-one clique.
+                    IndependentCase{"latin_10_givens_5", families::latinSquare(10, 5, 1)},
                     IndependentCase{"kneser_8_3_colours_3",
                                     families::graphColouring(families::kneserGraph(8, 3), 3)},
                     IndependentCase{"queen_6_colours_6",
