@@ -34,13 +34,6 @@ Permutation Renaming::toOriginal(const Permutation& p) const {
   return renamed(p, [this](Literal lit) { return toOriginal(lit); });
 }
 
-ClauseList Renaming::toOriginal(const ClauseList& clauses) const {
-  ClauseList out;
-  out.reserve(clauses.literalCount(), clauses.size());
-  appendInOriginal(out, clauses);
-  return out;
-}
-
 void Renaming::appendInOriginal(ClauseList& to, const ClauseList& clauses) const {
   for (size_t i = 0; i < clauses.size(); ++i) {
     for (Literal lit : clauses[i]) to.addLiteral(toOriginal(lit));

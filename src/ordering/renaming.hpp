@@ -40,7 +40,6 @@ class Renaming {
   // The inverse conjugation: a permutation of the new variables 1..placed
   // as one of the original variables.
   Permutation toOriginal(const Permutation& p) const;
-  ClauseList toOriginal(const ClauseList& clauses) const;
   // The clauses in the original numbering, added at the end of `to`.
   void appendInOriginal(ClauseList& to, const ClauseList& clauses) const;
   // This renaming of `inner`'s new numbering, as one of inner's original

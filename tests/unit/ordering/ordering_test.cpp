@@ -70,7 +70,8 @@ TEST(Renaming, ConjugatesGeneratorsAndRenamesClausesBack) {
   for (Literal k : {1, 2, 3}) EXPECT_EQ(q.apply(k), r.toNew(p.apply(r.toOriginal(k)))) << k;
   ClauseList c;
   c.addClause(std::vector<Literal>{1, -2, 5});
-  ClauseList back = r.toOriginal(c);
+  ClauseList back;
+  r.appendInOriginal(back, c);
   EXPECT_EQ(std::vector<Literal>(back[0].begin(), back[0].end()),
             (std::vector<Literal>{-3, -1, 5}));
 }
