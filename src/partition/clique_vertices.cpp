@@ -6,8 +6,9 @@
 // nothing else is taken for one.
 #include "partition/clique_vertices.hpp"
 
-#include <algorithm>
 #include <vector>
+
+#include "base/stamp_set.hpp"
 
 namespace symbreak {
 namespace {
@@ -84,9 +85,10 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
   Cliques cliques(n);
   // nearU[w] == u + 1: w is in a binary clause with u.
   std::vector<int32_t> nearU(static_cast<size_t>(n), 0);
-  // The check of a candidate: membership and counts, stamped per check.
-  std::vector<uint32_t> inStamp(static_cast<size_t>(n), 0), countStamp(inStamp), count(inStamp);
-  uint32_t stamp = 0;
+  // The check of a candidate: its members, and the counts of the vertices
+  // counted (those in `counted`).
+  StampSet inCandidate(static_cast<size_t>(n)), counted(static_cast<size_t>(n));
+  std::vector<uint32_t> count(static_cast<size_t>(n), 0);
   std::vector<int32_t> candidate;
   for (int32_t u = 0; u < n; ++u) {
     if (!literal[static_cast<size_t>(u)]) continue;
@@ -106,12 +108,9 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
         }
       }
       if (candidate.size() < 4) continue;
-      if (++stamp == 0) {
-        std::fill(inStamp.begin(), inStamp.end(), 0);
-        std::fill(countStamp.begin(), countStamp.end(), 0);
-        stamp = 1;
-      }
-      for (int32_t a : candidate) inStamp[static_cast<size_t>(a)] = stamp;
+      inCandidate.clear();
+      counted.clear();
+      for (int32_t a : candidate) inCandidate.insert(static_cast<size_t>(a));
       bool isolated = true;
       for (size_t i = 0; i < candidate.size() && isolated; ++i) {
         const auto nearA = graph.neighboursOf(candidate[i]);
@@ -119,8 +118,8 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
         for (int32_t w : nearA) {
           const auto x = static_cast<size_t>(w);
           if (!literal[x]) continue;
-          if (countStamp[x] != stamp) countStamp[x] = stamp, count[x] = 0;
-          if (++count[x] >= 2 && inStamp[x] != stamp) {
+          if (counted.insert(x)) count[x] = 0;
+          if (++count[x] >= 2 && !inCandidate.contains(x)) {
             isolated = false;
             break;
           }
@@ -128,7 +127,7 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
       }
       for (size_t i = 0; i < candidate.size() && isolated; ++i) {
         const auto a = static_cast<size_t>(candidate[i]);
-        isolated = countStamp[a] == stamp && count[a] + 1 == candidate.size();
+        isolated = counted.contains(a) && count[a] + 1 == candidate.size();
       }
       if (work > budget) return std::nullopt;
       if (isolated) cliques.add(candidate);
