@@ -226,9 +226,7 @@ class ClassSearches {
   Status searchFromFirstLeaf(const ComponentClass& cls, SearchedGraph& searched,
                              Progress& progress) {
     const Component& representative = representativeOf(cls);
-    const std::optional<FirstLeaf> leaf = nautyFirstLeaf(representative.view());
-    timer_.withdraw();
-    if (!leaf && timer_.fired()) stopped_ = true;
+    const std::optional<FirstLeaf> leaf = firstLeafOf(representative.view());
     if (!leaf) return {};
     progress.settled = settleByGrid(cls, *leaf);
     if (progress.settled) return {};
@@ -254,13 +252,18 @@ class ClassSearches {
       }
       return {};
     }
-    const std::optional<FirstLeaf> cliqueLeaf = nautyFirstLeaf(searched.view());
-    timer_.withdraw();
-    if (!cliqueLeaf) {
-      if (timer_.fired()) stopped_ = true;
-      return {};
-    }
+    const std::optional<FirstLeaf> cliqueLeaf = firstLeafOf(searched.view());
+    if (!cliqueLeaf) return {};
     return searchInLeafNumbering(cls, searched, *cliqueLeaf, progress);
+  }
+
+  // nauty's first leaf of the graph, the kill request that stopped its
+  // search there withdrawn; nothing when the search ended before it.
+  std::optional<FirstLeaf> firstLeafOf(const GraphView& view) {
+    std::optional<FirstLeaf> leaf = nautyFirstLeaf(view);
+    timer_.withdraw();
+    if (!leaf && timer_.fired()) stopped_ = true;
+    return leaf;
   }
 
   // Structure first: the swaps of a grid read off the clauses generate a
