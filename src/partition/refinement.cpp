@@ -30,9 +30,17 @@
 // the cost of a split follows the counted vertices only. A bitmap of the
 // singletons (an eighth of a megabyte per million vertices) lets the loop
 // over a splitter's neighbours skip them without touching larger arrays.
-// Single-vertex splitters wait in a bitmap of their own and are taken in
-// vertex order, so their neighbour lists are read front to back; larger
-// splitters wait on a stack.
+// Single-vertex splitters wait in a bitmap of their own, by position, and
+// are taken in position order; larger splitters wait on a stack.
+//
+// Cell names are positions, and they become the order of the colours the
+// engines see, so they must not depend on the vertex numbering: the order
+// of the cells after the hashed phase follows the labels alone, a split
+// keeps the uncounted part first and orders the counted fragments by their
+// counts, and the splits come in an order that depends on the cells alone
+// -- the cells a splitter touched are split (and their fragments wait) in
+// position order, the waiting singletons taken by position. Then two
+// numberings of one graph get the same cells at the same positions.
 //
 // Queue rule (Hopcroft's): a partition that is equitable with respect to a
 // set X and to all fragments of X but one is equitable with respect to that
@@ -87,7 +95,7 @@ class Refiner {
           const int bit = Bitset::lowest(pending_.word(word));
           pending_.word(word) &= pending_.word(word) - 1;
           prefetchPending(word);
-          splitBySingleton(static_cast<int32_t>(word * 64 + bit));
+          splitBySingleton(cells_.vertices[word * 64 + static_cast<size_t>(bit)]);
           again = true;
         }
       }
@@ -150,7 +158,7 @@ class Refiner {
   // a larger cell on the stack.
   void push(int32_t cell) {
     if (cells_.size(cell) == 1) {
-      setBit(pending_, cells_.vertices[cell]);
+      setBit(pending_, cell);
     } else {
       setBit(queued_, cell);
       stack_.push_back(cell);
@@ -412,19 +420,26 @@ class Refiner {
     outside_ = RankedSubset(std::move(outside));
     states_ = std::make_unique_for_overwrite<VertexState[]>(outside_.size());
     const int32_t* neighbours = graph_.neighbours.data();
+    // A singleton splits nothing unless it has a neighbour in a larger cell
+    // (cells only get finer), so only those wait; they are found by vertex
+    // and wait by position.
+    Bitset heard(static_cast<size_t>(n));
     for (int32_t first = 0; first < n; first = cells_.end(first)) {
       const int32_t end = cells_.end(first);
       if (end - first == 1) continue;
       for (int32_t p = first; p < end; ++p) {
         const int32_t v = cells_.vertices[p];
         vertex(v) = {first, p, 0};
-        // A singleton splits nothing unless it has a neighbour in a larger
-        // cell (cells only get finer), so only those wait.
         for (size_t i = graph_.offsets[v]; i < graph_.offsets[v + 1]; ++i) {
-          if (isSingleton(neighbours[i])) setBit(pending_, neighbours[i]);
+          if (isSingleton(neighbours[i])) heard.set(static_cast<size_t>(neighbours[i]));
         }
       }
       push(first);
+    }
+    for (int32_t first = 0; first < n; first = cells_.end(first)) {
+      if (cells_.size(first) == 1 && heard.test(static_cast<size_t>(cells_.vertices[first]))) {
+        setBit(pending_, first);
+      }
     }
   }
 
@@ -459,7 +474,7 @@ class Refiner {
   void prefetchPending(size_t word) {
     const uint64_t bits = pending_.word(word);
     if (bits == 0) return;
-    const int32_t w = static_cast<int32_t>(word * 64 + static_cast<size_t>(Bitset::lowest(bits)));
+    const int32_t w = cells_.vertices[word * 64 + static_cast<size_t>(Bitset::lowest(bits))];
     const int32_t* neighbours = graph_.neighbours.data();
     for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
       if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex(neighbours[i]));
@@ -494,6 +509,7 @@ class Refiner {
       if (isSingleton(v)) continue;  // a singleton cannot split
       markInCell(v, vertex(v).cell);
     }
+    sortTouchedCells();
     for (int32_t c : touchedCells_) {
       const int32_t end = cells_.end(c);
       const int32_t tail = end - cells_.counted(c);
@@ -517,8 +533,15 @@ class Refiner {
         if (state.count++ == 0) markInCell(v, state.cell);
       }
     }
+    sortTouchedCells();
     for (int32_t c : touchedCells_) splitCountedCell(c);
     touchedCells_.clear();
+  }
+
+  // The cells a splitter touched split in position order, so that their
+  // fragments wait in an order the numbering does not decide.
+  void sortTouchedCells() {
+    if (touchedCells_.size() > 1) std::sort(touchedCells_.begin(), touchedCells_.end());
   }
 
   void splitCountedCell(int32_t c) {
@@ -588,7 +611,7 @@ class Refiner {
   Cells cells_;
   Bitset queued_;     // one bit a cell: waits on the stack
   Bitset singleton_;  // one bit a vertex
-  Bitset pending_;    // one bit a vertex: a singleton waiting as splitter
+  Bitset pending_;    // one bit a position: a singleton waiting as splitter
   std::vector<int32_t> stack_, splitter_, touchedCells_, starts_;
   std::vector<uint64_t> keys_;  // scratch: (key, vertex) pairs to sort
 };

@@ -17,7 +17,12 @@
 #include <vector>
 
 #include "families/block_symmetry.hpp"
+#include "families/chessboard.hpp"
 #include "families/family_io.hpp"
+#include "families/latin.hpp"
+#include "families/pigeonhole.hpp"
+#include "families/ramsey.hpp"
+#include "families/renumber.hpp"
 #include "families/rng.hpp"
 #include "graph/exact_graph.hpp"
 #include "support/test_formulas.hpp"
@@ -194,6 +199,52 @@ TEST(Refinement, ThreadsDoNotChangeTheCells) {
       for (int threads : {2, 3, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         EXPECT_EQ(refineEquitably(g.view(), rounds, threads).cellOf, alone);
+      }
+    }
+  }
+}
+
+// The cells' names become the order of the colours the engines search, so
+// a renumbered formula (variables renamed, signs flipped, clauses shuffled)
+// must get the same name on every literal's image. Latin squares with
+// givens and the mutilated chessboard need the exact phase's splits to come
+// in an order of their own: taken in the order the numbering met them, a
+// Latin square of order 12 with 6 givens got between 15,771 and 33,251
+// clauses over six numberings.
+TEST(Refinement, CellNamesDoNotDependOnTheNumbering) {
+  const std::vector<std::pair<std::string, families::CnfFormula>> formulas{
+      {"latin 12, 6 givens", families::latinSquare(12, 6, 1)},
+      {"latin 12, 6 givens, seed 2", families::latinSquare(12, 6, 2)},
+      {"chessboard 10", families::mutilatedChessboard(10)},
+      {"ramsey 3 4 8", families::ramsey(3, 4, 8)},
+      {"pigeonhole 7", families::pigeonhole(8, 7)}};
+  for (const auto& [name, cnf] : formulas) {
+    const std::string tidyText = families::testing_io::dimacs(cnf);
+    const Formula tidy = testing_support::formulaFrom(tidyText);
+    const ColouredGraph tidyGraph = copy(buildExactGraph(tidy).value());
+    const int32_t n = tidy.varsNum;
+    const auto literalVertex = [n](int32_t lit) { return lit > 0 ? lit - 1 : n - lit - 1; };
+    for (uint64_t seed : {1, 2, 3}) {
+      const std::string text = families::testing_io::render([&](OutputBuffer& out) {
+        families::writeRenumbered(out, tidy, seed);
+      });
+      const Formula renamed = testing_support::formulaFrom(text);
+      ASSERT_EQ(renamed.varsNum, n);
+      const ColouredGraph renamedGraph = copy(buildExactGraph(renamed).value());
+      const std::vector<int32_t> image = families::randomRenaming(n, seed);
+      for (int rounds : {0, 2, kDefaultHashRounds}) {
+        SCOPED_TRACE(name + ", seed " + std::to_string(seed) + ", " + std::to_string(rounds) +
+                     " hashed rounds");
+        const EquitablePartition want = refineEquitably(tidyGraph.view(), rounds);
+        const EquitablePartition got = refineEquitably(renamedGraph.view(), rounds);
+        size_t differ = 0;
+        for (int32_t v = 1; v <= n; ++v) {
+          for (int32_t lit : {v, -v}) {
+            const int32_t to = lit > 0 ? image[v] : -image[v];
+            differ += want.cellOf[literalVertex(lit)] != got.cellOf[literalVertex(to)];
+          }
+        }
+        EXPECT_EQ(differ, 0u);
       }
     }
   }
