@@ -713,6 +713,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IndependentCase{"latin_8_givens_4", families::latinSquare(8, 4, 1)},
                     // Searched with a vertex for each at-most-one clique.
                     IndependentCase{"latin_10_givens_5", families::latinSquare(10, 5, 1)},
+                    // Components whose colours once came in the order the
+                    // refinement met the numbering.
+                    IndependentCase{"latin_12_givens_6", families::latinSquare(12, 6, 1)},
                     IndependentCase{"kneser_8_3_colours_3",
                                     families::graphColouring(families::kneserGraph(8, 3), 3)},
                     IndependentCase{"queen_6_colours_6",
