@@ -367,6 +367,7 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   }
   const PermutationTable flipBasis = phaseFlipBasis(flips);
   const ClauseList flipUnits = pivotUnits(flipBasis);
+  for (Permutation& p : others) p = reducedByFlips(std::move(p), flipBasis);
   Result<SbpClauses> chains =
       generateSbpClauses(reducePermutations(others), columns->nextVar, maxPositions);
   if (!chains) return chains.error();

@@ -95,4 +95,27 @@ PermutationTable phaseFlipBasis(const PermutationTable& flips, uint64_t denseBit
   return out;
 }
 
+Permutation reducedByFlips(Permutation p, const PermutationTable& basis) {
+  std::vector<Permutation::Entry> merged;
+  for (const Permutation& b : basis) {
+    if (p.imageOf(b.entries[0].var) > 0) continue;
+    // (p * b)(+v) = p(-v) = -p(+v) on b's variables: their images negated,
+    // an entry added where p fixed v, dropped where p sent v to -v.
+    merged.clear();
+    auto at = p.entries.begin();
+    for (const Permutation::Entry& flip : b.entries) {
+      for (; at != p.entries.end() && at->var < flip.var; ++at) merged.push_back(*at);
+      if (at != p.entries.end() && at->var == flip.var) {
+        if (at->image != -flip.var) merged.push_back({flip.var, -at->image});
+        ++at;
+      } else {
+        merged.push_back({flip.var, -flip.var});
+      }
+    }
+    merged.insert(merged.end(), at, p.entries.end());
+    p.entries.swap(merged);
+  }
+  return p;
+}
+
 }  // namespace symbreak

@@ -27,4 +27,14 @@ namespace symbreak {
 constexpr uint64_t kDenseFlipBits = uint64_t{1} << 27;
 PermutationTable phaseFlipBasis(const PermutationTable& flips, uint64_t denseBits = kDenseFlipBits);
 
+// The one symmetry p * f (f a flip of `basis`, applied first) that maps
+// every pivot of `basis` to a positive literal. `basis` must be
+// phaseFlipBasis's, whose vectors are 0 at each other's pivots: p * b
+// negates the image of b's pivot and of no other. Every symmetry of the
+// coset pF gives the same one, so its chain in the order does not depend
+// on which of them a detection happened to return (the signs of a
+// generator lifted over the flips are solved for in the variables'
+// numbering).
+Permutation reducedByFlips(Permutation p, const PermutationTable& basis);
+
 }  // namespace symbreak

@@ -98,5 +98,74 @@ TEST(FlipBasis, ReducedEchelonFormOfTheSameSpaceOnEitherForm) {
   }
 }
 
+// A signed permutation of 1..vars from its images of +v (index 0 unused),
+// with the entries a Permutation keeps: sorted, none fixing its variable.
+Permutation fromImages(const std::vector<Literal>& image) {
+  Permutation p;
+  for (int32_t v = 1; v < static_cast<int32_t>(image.size()); ++v) {
+    if (image[v] != v) p.entries.push_back({v, image[v]});
+  }
+  return p;
+}
+
+// p * f for a flip f applied first: +v goes to p(-v) on f's variables.
+Permutation afterFlip(const Permutation& p, const std::set<int32_t>& flip, int32_t vars) {
+  std::vector<Literal> image(static_cast<size_t>(vars) + 1);
+  for (int32_t v = 1; v <= vars; ++v) image[v] = flip.count(v) ? -p.imageOf(v) : p.imageOf(v);
+  return fromImages(image);
+}
+
+// Every symmetry of a coset of the flips reduces to the same one, which
+// sends every pivot to a positive literal and differs from them by a flip
+// of the space.
+TEST(FlipBasis, EveryMemberOfACosetReducesToTheSameSymmetry) {
+  constexpr int32_t kVars = 90;
+  for (uint64_t seed : {1, 2, 3, 4}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    const PermutationTable basis = phaseFlipBasis(randomFlips(30, kVars, 6, seed));
+    // A signed permutation moving about half the variables, fixing the rest.
+    std::vector<Literal> image(kVars + 1);
+    for (int32_t v = 1; v <= kVars; ++v) image[v] = v;
+    for (int32_t v = kVars; v > 1; --v) {
+      if (random() % 2) std::swap(image[v], image[1 + random() % static_cast<uint64_t>(v)]);
+    }
+    for (int32_t v = 1; v <= kVars; ++v) {
+      if (random() % 3 == 0) image[v] = -image[v];
+    }
+    const Permutation p = fromImages(image);
+    const Permutation want = reducedByFlips(p, basis);
+    for (const Permutation& b : basis) EXPECT_GT(want.imageOf(b.entries[0].var), 0);
+    // want = p * f with f in the space: the variables whose images changed
+    // sign reduce to nothing by the basis.
+    std::set<int32_t> changed;
+    for (int32_t v = 1; v <= kVars; ++v) {
+      if (want.imageOf(v) != p.imageOf(v)) {
+        ASSERT_EQ(want.imageOf(v), -p.imageOf(v));
+        changed.insert(v);
+      }
+    }
+    for (const Permutation& b : basis) {
+      if (!changed.count(b.entries[0].var)) continue;
+      for (int32_t x : varsOf(b)) {
+        if (!changed.erase(x)) changed.insert(x);
+      }
+    }
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(want, afterFlip(want, {}, kVars));  // kept as a Permutation keeps itself
+    // Other members of the coset: p times sums of basis vectors.
+    for (int trial = 0; trial < 8; ++trial) {
+      std::set<int32_t> flip;
+      for (const Permutation& b : basis) {
+        if (random() % 2 == 0) continue;
+        for (int32_t x : varsOf(b)) {
+          if (!flip.erase(x)) flip.insert(x);
+        }
+      }
+      EXPECT_EQ(reducedByFlips(afterFlip(p, flip, kVars), basis), want) << "trial " << trial;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace symbreak

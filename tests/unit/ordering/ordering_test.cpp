@@ -17,6 +17,7 @@
 #include "families/pigeonhole.hpp"
 #include "families/ramsey.hpp"
 #include "families/renumber.hpp"
+#include "families/tseitin.hpp"
 #include "ordering/chosen_order_breaking.hpp"
 #include "ordering/column_order.hpp"
 #include "ordering/matrix_check.hpp"
@@ -720,7 +721,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     families::graphColouring(families::kneserGraph(8, 3), 3)},
                     IndependentCase{"queen_6_colours_6",
                                     families::graphColouring(families::queenGraph(6), 6)},
-                    IndependentCase{"chessboard_6", families::mutilatedChessboard(6)}),
+                    IndependentCase{"chessboard_6", families::mutilatedChessboard(6)},
+                    // A graph automorphism lifted over the parity flips:
+                    // its signs were solved for in the variables' order.
+                    IndependentCase{"tseitin_20", *families::tseitin(20, 1, false)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With the literal order renamed along with the formula and its
