@@ -14,13 +14,17 @@
 #     --limit S     cadical's limit (default 60)
 #     --jobs N      runs at a time (default 6)
 #     --only REGEX  the formulas whose names match
+#     --suite       the benchmark's symmetric suite instead of the list below
+#                   (bench/suite/instances full: each formula tidy, with the
+#                   renumbered copies, the random and block families and
+#                   repeated arguments left out)
 #     --out FILE    the summary (default: standard output); the records go
 #                   to FILE.tsv
 #
 # A record: formula, numbering (tidy or rSEED), variant, clauses added,
 # symbreak seconds, cadical seconds (the limit on a timeout), result.
 set -euo pipefail
-build=build seeds=5 limit=60 jobs=6 only=. out=
+build=build seeds=5 limit=60 jobs=6 only=. out= suite=0
 variants=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -30,6 +34,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
+    --suite) suite=1; shift ;;
     *=*) variants+=("$1"); shift ;;
     *) echo "strength.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -42,6 +47,11 @@ trap 'rm -rf "$work"' EXIT
 
 # name <tab> gencnf arguments
 formulas() {
+  if [ "$suite" = 1 ]; then
+    "$here/suite/instances" full |
+      awk -F'\t' '$2 !~ /^(random3sat|block-)/ && $4 !~ /[|]/ && !seen[$4]++ { print $1 "\t" $4 }'
+    return
+  fi
   cat <<'LIST'
 ramsey-3-5-13	ramsey 3 5 13
 ramsey-3-5-14	ramsey 3 5 14
