@@ -26,8 +26,12 @@
 namespace symbreak {
 
 struct EquitablePartition {
-  // cellOf[v] names v's cell, or is -1 when v is alone in its cell. Cell
-  // names say nothing beyond this graph.
+  // cellOf[v] names v's cell, or is -1 when v is alone in its cell. The
+  // names order the cells by the graph alone: two graphs that differ by a
+  // renumbering of the vertices within the span of each colour (the graphs
+  // of a formula and of the formula renumbered) give each cell the same
+  // name, and the components' colours are ranked by them. Beyond that they
+  // say nothing.
   std::vector<int32_t> cellOf;
 
   bool alone(int32_t v) const { return cellOf[v] < 0; }
