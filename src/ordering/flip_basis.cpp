@@ -96,25 +96,40 @@ PermutationTable phaseFlipBasis(const PermutationTable& flips, uint64_t denseBit
 }
 
 Permutation reducedByFlips(Permutation p, const PermutationTable& basis) {
-  std::vector<Permutation::Entry> merged;
+  // A vector changes the sign at its own pivot and at no other, so the
+  // flip to apply is the sum of those whose pivot p sends to a negative
+  // literal: the variables in an odd number of them.
+  std::vector<int32_t> flip;
   for (const Permutation& b : basis) {
     if (p.imageOf(b.entries[0].var) > 0) continue;
-    // (p * b)(+v) = p(-v) = -p(+v) on b's variables: their images negated,
-    // an entry added where p fixed v, dropped where p sent v to -v.
-    merged.clear();
-    auto at = p.entries.begin();
-    for (const Permutation::Entry& flip : b.entries) {
-      for (; at != p.entries.end() && at->var < flip.var; ++at) merged.push_back(*at);
-      if (at != p.entries.end() && at->var == flip.var) {
-        if (at->image != -flip.var) merged.push_back({flip.var, -at->image});
-        ++at;
-      } else {
-        merged.push_back({flip.var, -flip.var});
-      }
-    }
-    merged.insert(merged.end(), at, p.entries.end());
-    p.entries.swap(merged);
+    for (const Permutation::Entry& e : b.entries) flip.push_back(e.var);
   }
+  if (flip.empty()) return p;
+  std::sort(flip.begin(), flip.end());
+  size_t odd = 0;
+  for (size_t i = 0; i < flip.size();) {
+    size_t j = i;
+    while (j < flip.size() && flip[j] == flip[i]) ++j;
+    if ((j - i) % 2 == 1) flip[odd++] = flip[i];
+    i = j;
+  }
+  flip.resize(odd);
+  // (p * f)(+v) = p(-v) = -p(+v) on f's variables: an entry added where p
+  // fixed v, dropped where p sent v to -v.
+  std::vector<Permutation::Entry> merged;
+  merged.reserve(p.entries.size() + flip.size());
+  auto at = p.entries.begin();
+  for (int32_t v : flip) {
+    for (; at != p.entries.end() && at->var < v; ++at) merged.push_back(*at);
+    if (at != p.entries.end() && at->var == v) {
+      if (at->image != -v) merged.push_back({v, -at->image});
+      ++at;
+    } else {
+      merged.push_back({v, -v});
+    }
+  }
+  merged.insert(merged.end(), at, p.entries.end());
+  p.entries = std::move(merged);
   return p;
 }
 
