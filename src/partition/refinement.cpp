@@ -94,8 +94,9 @@ class Refiner {
         while (pending_.word(word) != 0) {
           const int bit = Bitset::lowest(pending_.word(word));
           pending_.word(word) &= pending_.word(word) - 1;
-          prefetchPending(word);
-          splitBySingleton(cells_.vertices[word * 64 + static_cast<size_t>(bit)]);
+          const size_t position = word * 64 + static_cast<size_t>(bit);
+          prefetchAhead(position);
+          splitBySingleton(cells_.vertices[position]);
           again = true;
         }
       }
@@ -469,15 +470,34 @@ class Refiner {
     return true;
   }
 
-  // What the next pending singleton's neighbours need is fetched one
-  // splitter ahead.
-  void prefetchPending(size_t word) {
-    const uint64_t bits = pending_.word(word);
-    if (bits == 0) return;
-    const int32_t w = cells_.vertices[word * 64 + static_cast<size_t>(Bitset::lowest(bits))];
+  // The waiting singletons come by position, their neighbour lists from
+  // anywhere in memory, so what the next ones need is fetched ahead in
+  // stages: the records of the next one's neighbours, the neighbour list
+  // of the one after, the offsets of the third. Only a few words of the
+  // bitmap are looked at; a singleton that starts waiting later is simply
+  // not fetched ahead.
+  void prefetchAhead(size_t position) {
+    constexpr size_t kAhead = 3, kWords = 4;
+    size_t next[kAhead];
+    size_t found = 0;
+    size_t word = position / 64;
+    const size_t lastWord = std::min(pending_.wordCount(), word + kWords);
+    uint64_t bits = pending_.word(word) & ~((uint64_t{2} << (position % 64)) - 1);
+    while (found < kAhead) {
+      while (bits == 0 && ++word < lastWord) bits = pending_.word(word);
+      if (bits == 0) break;
+      next[found++] = word * 64 + static_cast<size_t>(Bitset::lowest(bits));
+      bits &= bits - 1;
+    }
+    const uint32_t* offsets = graph_.offsets.data();
     const int32_t* neighbours = graph_.neighbours.data();
-    for (size_t i = graph_.offsets[w]; i < graph_.offsets[w + 1]; ++i) {
-      if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex(neighbours[i]));
+    if (found > 2) __builtin_prefetch(&offsets[cells_.vertices[next[2]]]);
+    if (found > 1) __builtin_prefetch(&neighbours[offsets[cells_.vertices[next[1]]]]);
+    if (found > 0) {
+      const int32_t w = cells_.vertices[next[0]];
+      for (size_t i = offsets[w]; i < offsets[w + 1]; ++i) {
+        if (!isSingleton(neighbours[i])) __builtin_prefetch(&vertex(neighbours[i]));
+      }
     }
   }
 
