@@ -14,6 +14,9 @@
 #     --limit S     cadical's limit (default 60)
 #     --jobs N      runs at a time (default 6)
 #     --only REGEX  the formulas whose names match
+#     --own         also cadical on SEEDS renumberings of one and the same
+#                   Sym formula (the first variant's of the tidy formula), as
+#                   the variant "own": the spread that is cadical's own
 #     --suite       the benchmark's symmetric suite instead of the list below
 #                   (bench/suite/instances full: each formula tidy, with the
 #                   renumbered copies, the random and block families and
@@ -24,7 +27,7 @@
 # A record: formula, numbering (tidy or rSEED), variant, clauses added,
 # symbreak seconds, cadical seconds (the limit on a timeout), result.
 set -euo pipefail
-build=build seeds=5 limit=60 jobs=6 only=. out= suite=0
+build=build seeds=5 limit=60 jobs=6 only=. out= suite=0 own=0
 variants=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --suite) suite=1; shift ;;
+    --own) own=1; shift ;;
     *=*) variants+=("$1"); shift ;;
     *) echo "strength.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -87,7 +91,7 @@ LIST
 cat >"$work/job" <<'JOB'
 #!/usr/bin/env bash
 set -uo pipefail
-name=$1 numbering=$2 variant=$3 command=$4 file=$5 limit=$6 here=$7
+name=$1 numbering=$2 variant=$3 command=$4 file=$5 limit=$6 here=$7 keep=$8
 sym=$file.$variant.Sym.cnf
 err=$file.$variant.err
 read -r ts _ tstatus < <("$here/suite/measure" 600 "$err" $command -o "$sym" "$file")
@@ -99,9 +103,22 @@ fi
 read -r cs _ cstatus < <("$here/suite/measure" "$limit" /dev/null cadical -q "$sym")
 case $cstatus in 10) r=sat ;; 20) r=unsat ;; 124 | 137) r=timeout; cs=$limit ;; *) r=error ;; esac
 printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$numbering" "$variant" "${clauses:--}" "$ts" "$cs" "$r"
-rm -f "$sym"
+if [ "$keep" = 1 ]; then mv "$sym" "$(dirname "$file")/own/$name.cnf"; else rm -f "$sym"; fi
 JOB
 chmod +x "$work/job"
+
+# One job of --own: a renumbering of a kept Sym formula -> one record.
+cat >"$work/ownjob" <<'JOB'
+#!/usr/bin/env bash
+set -uo pipefail
+name=$1 numbering=$2 file=$3 limit=$4 here=$5 clauses=$6
+read -r cs _ cstatus < <("$here/suite/measure" "$limit" /dev/null cadical -q "$file")
+case $cstatus in 10) r=sat ;; 20) r=unsat ;; 124 | 137) r=timeout; cs=$limit ;; *) r=error ;; esac
+printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$numbering" own "$clauses" 0 "$cs" "$r"
+rm -f "$file"
+JOB
+chmod +x "$work/ownjob"
+mkdir -p "$work/own"
 
 formulas | grep -E "^($only)" | while IFS=$'\t' read -r name args; do
   # shellcheck disable=SC2086
@@ -114,10 +131,29 @@ done
 for f in "$work"/*.cnf; do
   base=$(basename "$f" .cnf)
   name=${base%.*} numbering=${base##*.}
+  keep=0
   for v in "${variants[@]}"; do
-    printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$name" "$numbering" "${v%%=*}" "${v#*=}" "$f" "$limit" "$here"
+    [ "$own" = 1 ] && [ "$numbering" = tidy ] && [ "$v" = "${variants[0]}" ] && keep=1
+    printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$name" "$numbering" "${v%%=*}" "${v#*=}" "$f" "$limit" \
+      "$here" "$keep"
+    keep=0
   done
-done | xargs -0 -n 7 -P "$jobs" "$work/job" >"$work/records.tsv"
+done | xargs -0 -n 8 -P "$jobs" "$work/job" >"$work/records.tsv"
+
+if [ "$own" = 1 ]; then
+  first=${variants[0]%%=*}
+  for kept in "$work"/own/*.cnf; do
+    [ -e "$kept" ] || continue
+    name=$(basename "$kept" .cnf)
+    clauses=$(awk -F'\t' -v n="$name" -v v="$first" '$1 == n && $2 == "tidy" && $3 == v { print $4 }' \
+      "$work/records.tsv")
+    for s in $(seq 1 "$seeds"); do
+      "$gencnf" renumber "$s" <"$kept" >"$work/own/$name.r$s.sym"
+      printf '%s\0%s\0%s\0%s\0%s\0%s\0' "$name" "r$s" "$work/own/$name.r$s.sym" "$limit" "$here" \
+        "${clauses:--}"
+    done
+  done | xargs -0 -n 6 -P "$jobs" "$work/ownjob" >>"$work/records.tsv"
+fi
 
 records=${out:+$out.tsv}
 records=${records:-$work/records.out.tsv}

@@ -180,6 +180,7 @@ def fmt_ratio(x):
 
 def main():
     records, results_md, cactus_dir = sys.argv[1:4]
+    numbering = sys.argv[4] if len(sys.argv) > 4 else ""
     meta, inst, order, tool_runs, chain_runs, vf_runs, wc_runs, single_runs, limited, same, solve = read_records(records)
     peers = meta.get("peers", "").split()
     baseline = bool(meta.get("baseline", ""))
@@ -230,9 +231,9 @@ def main():
     w(f"Mode `--{meta.get('mode', '?')}`, {meta.get('date', '?')}, commit {meta.get('commit', '?')}, "
       f"machine: {meta.get('machine', '?')}. Written by `scripts/bench` (see `bench/README.md`).")
     w("")
-    w("Breaking strength on the pair, tiling and Latin families, tidy and over five renumberings,"
-      " with the spreads of the added clauses and of cadical's time: `bench/strength.md`"
-      " (`bench/strength.sh`, several symbreak variants in one run).")
+    w("The spreads of the added clauses and of cadical's time over five renumberings of every"
+      " symmetric formula: goal 9 (this run). Breaking strength of several symbreak variants side by"
+      " side, tidy and renumbered: `bench/strength.md` (`bench/strength.sh`).")
     w("")
     w(f"Tool times: wall clock of the whole `symbreak` run (read, graph, detect, certify, break, write),"
       f" the best of 3 runs (1 run when it took over 20 s; one run is limited to {tool_limit} s, and an"
@@ -492,6 +493,56 @@ def main():
                            f" {fmt_ratio(r)} | – | not judged: under 1 MB the process's fixed footprint dominates |")
     goals.append((8, "peak memory at most 4× the CNF file (default engine; judged on the files of 1 MB and more)",
                   h8_met, h8_rows, "| family | largest ratio | peak / file | at the largest file | goal |\n|---|---|---|---|---|"))
+
+    # Goal 9: the breaking does not follow the formula's numbering (the
+    # records of bench/strength.sh --suite --own, the default engine's
+    # program; "own" is cadical on renumberings of one Sym formula).
+    g9_rows, g9_met = [], None
+    runs, own = {}, {}
+    if numbering and os.path.exists(numbering):
+        for line in open(numbering):
+            name, which, variant, clauses, _, cs, result = line.rstrip("\n").split("\t")
+            secs = limit if result in ("timeout", "error") or cs == "-" else float(cs)
+            to = own if variant == "own" else runs
+            to.setdefault(name, {})[which] = (None if clauses == "-" else int(clauses), secs, result)
+
+    def time_spread(times):
+        return max(max(times), QUALITY_FLOOR) / max(min(times), QUALITY_FLOOR)
+    clause_misses, time_misses = [], []
+    for name in sorted(runs):
+        renumbered = [r for k, r in runs[name].items() if k != "tidy"]
+        if not renumbered:
+            continue
+        counts = [r[0] for r in renumbered if r[0] is not None]
+        times = [r[1] for r in renumbered]
+        c_spread = (max(counts) / min(counts) - 1) if counts and min(counts) > 0 else 0.0
+        t_spread = time_spread(times)
+        own_times = [r[1] for r in own.get(name, {}).values()]
+        own_text = (f"{min(own_times):.2f}–{max(own_times):.2f} s, {time_spread(own_times):.1f}×"
+                    if own_times else "–")
+        c_ok, t_ok = c_spread <= 0.10, t_spread <= 2.0
+        if not c_ok:
+            clause_misses.append(name)
+        if not t_ok:
+            time_misses.append(name)
+        c_text = f"{min(counts):,}–{max(counts):,}" if counts else "–"
+        g9_rows.append(f"| {name} | {len(renumbered)} | {c_text} | {c_spread:.0%} |"
+                       f" {min(times):.2f}–{max(times):.2f} s | {t_spread:.1f}× | {own_text} |"
+                       f" {'met' if c_ok and t_ok else 'missed'} |")
+    if g9_rows:
+        g9_met = (f"added clauses {'met' if not clause_misses else 'missed on ' + str(len(clause_misses))};"
+                  f" cadical's time {'met' if not time_misses else 'missed on ' + str(len(time_misses))}"
+                  f" of {len(g9_rows)}")
+        if not clause_misses and not time_misses:
+            g9_met = True
+    else:
+        g9_rows.append("| – | not measured in this mode (`--full` runs `bench/strength.sh --suite`) | | | | | | |")
+    goals.append((9, "numbering independence: over 5 renumberings of every symmetric formula, the added"
+                  f" clauses vary by at most 10% and cadical's time on the Sym formula by at most 2× (times"
+                  f" under {QUALITY_FLOOR:g} s count as equal)",
+                  g9_met, g9_rows, "| formula | renumberings | added clauses | spread | cadical | spread |"
+                  " cadical on the tidy formula's Sym formula renumbered (its own spread) | goal |"
+                  "\n|---|---:|---:|---:|---:|---:|---:|---|"))
 
     w("## Goals")
     w("")
