@@ -107,13 +107,7 @@ EngineRun runNauty(const GraphView& graph, const AutomorphismHook& hook,
                 &stats, canonical != nullptr ? &canonicalGraph : nullptr);
   }
   SG_FREE(canonicalGraph);
-  if (canonical != nullptr) {
-    // lab lists the vertices in their canonical order.
-    canonical->assign(input.lab.size(), 0);
-    for (size_t i = 0; i < input.lab.size(); ++i) {
-      (*canonical)[static_cast<size_t>(input.lab[i])] = static_cast<int32_t>(i);
-    }
-  }
+  if (canonical != nullptr) *canonical = input.labelling();
   freeNautyWork();
   return {groupSizeFromPower(stats.grpsize1, stats.grpsize2), stats.errstatus};
 }

@@ -5,10 +5,11 @@
 // nauty's macros stay inside those two files.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "graph/coloured_graph.hpp"
 #include "engines/engine_run.hpp"
+#include "graph/coloured_graph.hpp"
 #include "nausparse.h"
 
 namespace symbreak {
@@ -20,6 +21,15 @@ struct NautyInput {
   std::vector<int> ptn;     // 0 at the last position of each colour class, else 1
   std::vector<int> orbits;  // filled by the search
   sparsegraph graph;
+
+  // After a search that found a canonical labelling, lab lists the
+  // vertices in their canonical order: each vertex's place in it.
+  std::vector<int32_t> labelling() const {
+    std::vector<int32_t> place(lab.size());
+    for (size_t i = 0; i < lab.size(); ++i)
+      place[static_cast<size_t>(lab[i])] = static_cast<int32_t>(i);
+    return place;
+  }
 };
 
 NautyInput makeNautyInput(const GraphView& graph);

@@ -30,9 +30,7 @@ std::optional<std::vector<int32_t>> tracesCanonicalLabelling(const GraphView& gr
                               input.orbits.data()) != 0) {
     return std::nullopt;
   }
-  std::vector<int32_t> labelling(static_cast<size_t>(graph.vertexNum()));
-  for (int32_t i = 0; i < graph.vertexNum(); ++i) labelling[input.lab[i]] = i;
-  return labelling;
+  return input.labelling();
 }
 
 }  // namespace symbreak
