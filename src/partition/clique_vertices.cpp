@@ -22,7 +22,7 @@ struct Cliques {
   std::vector<int32_t> members;
   std::vector<int32_t> cliqueOfEntry, nextEntry;
   std::vector<int32_t> firstEntry;
-  std::vector<int32_t> mark;  // by clique: u + 1 once marked for u
+  StampSet marked;  // the cliques of the vertex at hand
 
   explicit Cliques(int32_t n) : firstEntry(static_cast<size_t>(n), -1) {}
 
@@ -41,7 +41,8 @@ struct Cliques {
       firstEntry[static_cast<size_t>(u)] = entry;
     }
     start.push_back(static_cast<uint32_t>(members.size()));
-    mark.push_back(clique.front() + 1);
+    marked.resize(static_cast<size_t>(size()));
+    marked.insert(static_cast<size_t>(id));
   }
   template <class Visit>
   void forEachCliqueOf(int32_t u, const Visit& visit) const {
@@ -51,14 +52,15 @@ struct Cliques {
     }
   }
   void markCliquesOf(int32_t u) {
-    forEachCliqueOf(u, [&](int32_t c) { mark[static_cast<size_t>(c)] = u + 1; });
+    marked.clear();
+    forEachCliqueOf(u, [&](int32_t c) { marked.insert(static_cast<size_t>(c)); });
   }
-  // Whether v is in one of the marked cliques of u.
-  bool sharesMarked(int32_t u, int32_t v, size_t& work) const {
+  // Whether v is in one of the marked cliques.
+  bool sharesMarked(int32_t v, size_t& work) const {
     bool shared = false;
     forEachCliqueOf(v, [&](int32_t c) {
       ++work;
-      shared = shared || mark[static_cast<size_t>(c)] == u + 1;
+      shared = shared || marked.contains(static_cast<size_t>(c));
     });
     return shared;
   }
@@ -83,8 +85,8 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
   const size_t budget = workPerEdge * graph.neighbours.size() + static_cast<size_t>(n);
   size_t work = 0;
   Cliques cliques(n);
-  // nearU[w] == u + 1: w is in a binary clause with u.
-  std::vector<int32_t> nearU(static_cast<size_t>(n), 0);
+  // The vertices in a binary clause with u (and u's clause vertices).
+  StampSet nearU(static_cast<size_t>(n));
   // The check of a candidate: its members, and the counts of the vertices
   // counted (those in `counted`).
   StampSet inCandidate(static_cast<size_t>(n)), counted(static_cast<size_t>(n));
@@ -94,16 +96,17 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
     if (!literal[static_cast<size_t>(u)]) continue;
     const auto near = graph.neighboursOf(u);
     work += near.size();
-    for (int32_t w : near) nearU[static_cast<size_t>(w)] = u + 1;
+    nearU.clear();
+    for (int32_t w : near) nearU.insert(static_cast<size_t>(w));
     cliques.markCliquesOf(u);
     for (int32_t v : near) {
-      if (v < u || !literal[static_cast<size_t>(v)] || cliques.sharesMarked(u, v, work)) continue;
+      if (v < u || !literal[static_cast<size_t>(v)] || cliques.sharesMarked(v, work)) continue;
       const auto nearV = graph.neighboursOf(v);
       work += nearV.size();
       if (work > budget) return std::nullopt;
       candidate.assign({u, v});
       for (int32_t w : nearV) {
-        if (literal[static_cast<size_t>(w)] && nearU[static_cast<size_t>(w)] == u + 1) {
+        if (literal[static_cast<size_t>(w)] && nearU.contains(static_cast<size_t>(w))) {
           candidate.push_back(w);
         }
       }
@@ -153,7 +156,7 @@ std::optional<ColouredGraph> withCliqueVertices(const GraphView& graph,
     const bool lit = literal[static_cast<size_t>(u)] != 0;
     cliques.markCliquesOf(u);
     for (int32_t w : graph.neighboursOf(u)) {
-      if (lit && literal[static_cast<size_t>(w)] && cliques.sharesMarked(u, w, work)) continue;
+      if (lit && literal[static_cast<size_t>(w)] && cliques.sharesMarked(w, work)) continue;
       out.neighbours.push_back(w);
     }
     cliques.forEachCliqueOf(u, [&](int32_t c) { out.neighbours.push_back(n + c); });
