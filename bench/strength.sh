@@ -131,12 +131,11 @@ done
 for f in "$work"/*.cnf; do
   base=$(basename "$f" .cnf)
   name=${base%.*} numbering=${base##*.}
-  keep=0
   for v in "${variants[@]}"; do
-    [ "$own" = 1 ] && [ "$numbering" = tidy ] && [ "$v" = "${variants[0]}" ] && keep=1
+    keep=0  # the first variant's tidy Sym formula, for --own
+    if [ "$own" = 1 ] && [ "$numbering" = tidy ] && [ "$v" = "${variants[0]}" ]; then keep=1; fi
     printf '%s\0%s\0%s\0%s\0%s\0%s\0%s\0%s\0' "$name" "$numbering" "${v%%=*}" "${v#*=}" "$f" "$limit" \
       "$here" "$keep"
-    keep=0
   done
 done | xargs -0 -n 8 -P "$jobs" "$work/job" >"$work/records.tsv"
 
