@@ -1,8 +1,12 @@
 // The README is what a newcomer runs: its copy of --help must be the real
 // one, and its batch recipe must run from any folder and never take
-// symbreak's own results as new inputs.
+// symbreak's own results as new inputs. The manual page must describe every
+// option --help lists.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "support/process.hpp"
@@ -15,6 +19,10 @@ using testsupport::TempDir;
 
 std::string readme() {
   return slurp(testsupport::fixtures() + "/../../README.md");
+}
+
+std::string manPage() {
+  return slurp(testsupport::fixtures() + "/../../man/symbreak.1");
 }
 
 TEST(Readme, ShowsTheRealHelpText) {
@@ -48,6 +56,37 @@ TEST(Readme, BatchRecipeRunTwiceGivesThreeFilesPerFormula) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(dir.files().size(), 7u * 4) << "round " << round;
   }
+}
+
+// The long options named by the manual page's entries: the first line of
+// each tagged paragraph (.TP), roff's escaped hyphens read as hyphens.
+std::set<std::string> optionsWithAnEntry(const std::string& page) {
+  std::set<std::string> named;
+  const std::regex option(R"(--([a-z][a-z-]*))");
+  std::istringstream lines(page);
+  bool tagged = false;
+  for (std::string line; std::getline(lines, line); tagged = line == ".TP") {
+    if (!tagged) continue;
+    const std::string plain = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+    for (auto it = std::sregex_iterator(plain.begin(), plain.end(), option);
+         it != std::sregex_iterator(); ++it) {
+      named.insert((*it)[1]);
+    }
+  }
+  return named;
+}
+
+TEST(ManPage, HasAnEntryForEveryOptionOfTheHelpText) {
+  testsupport::Run help = testsupport::run({program("symbreak"), "--help"});
+  ASSERT_EQ(help.status, 0);
+  const std::set<std::string> documented = optionsWithAnEntry(manPage());
+  const std::regex option(R"(\n  (?:-[a-z], )?--([a-z][a-z-]*))");
+  int listed = 0;
+  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+       it != std::sregex_iterator(); ++it, ++listed) {
+    EXPECT_TRUE(documented.count((*it)[1])) << "man/symbreak.1 has no entry for --" << (*it)[1];
+  }
+  EXPECT_GT(listed, 10) << "no options found in:\n" << help.out;
 }
 
 }  // namespace
