@@ -71,6 +71,9 @@ int symbreak_set_order(symbreak_options* options, const char* order);
  * Options::trustNumbering in symbreak.hpp; 0, the default: by the canonical
  * numbering the engines searched in. */
 int symbreak_set_trust_numbering(symbreak_options* options, int trust);
+/* Nonzero, the default: the binary clauses of a stabiliser chain along the
+ * chosen order, as Options::stabiliserClauses in symbreak.hpp; 0: none. */
+int symbreak_set_stabiliser(symbreak_options* options, int clauses);
 /* Threads for the graph; 0, the default, for the processors up to eight. */
 int symbreak_set_threads(symbreak_options* options, int threads);
 /* The GAP program for the "gap" engine; "gap" by default. */

@@ -128,6 +128,11 @@ int symbreak_set_trust_numbering(symbreak_options* options, int trust) {
   return 0;
 }
 
+int symbreak_set_stabiliser(symbreak_options* options, int clauses) {
+  options->options.stabiliserClauses = clauses != 0;
+  return 0;
+}
+
 int symbreak_set_threads(symbreak_options* options, int threads) {
   if (threads < 0) return 1;
   options->options.threads = threads;

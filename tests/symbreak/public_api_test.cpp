@@ -173,9 +173,9 @@ TEST(CInterface, BreaksLikeTheCppInterface) {
   symbreak_free_cnf(cnf);
 }
 
-// The ties by the variables' numbers through the C interface too, on a
-// renumbered MOLS formula, where the two settings give other clauses.
-TEST(CInterface, TrustsTheNumberingWhenAsked) {
+// The breaking's switches through the C interface too, on a renumbered
+// MOLS formula, where each of them changes the clauses.
+TEST(CInterface, PassesOnTheBreakingSwitches) {
   const families::CnfFormula mols = families::mutuallyOrthogonal(3, 4);
   const std::vector<int32_t> image = families::randomRenaming(mols.vars, 5);
   std::string text =
@@ -193,23 +193,32 @@ TEST(CInterface, TrustsTheNumberingWhenAsked) {
   char* error = nullptr;
   symbreak_cnf* cnf = symbreak_read(path.c_str(), &error);
   ASSERT_NE(cnf, nullptr) << error;
-  std::vector<std::vector<int32_t>> both;
-  for (int trust : {0, 1}) {
-    symbreak_options* options = symbreak_options_new();
-    ASSERT_EQ(symbreak_set_trust_numbering(options, trust), 0);
-    symbreak_breaking* b = symbreak_break(cnf, options, &error);
-    ASSERT_NE(b, nullptr) << error;
-    Options same;
-    same.trustNumbering = trust != 0;
-    Result<SymmetryBreaking> expected = breakSymmetries(Cnf::parse(text).value(), same);
-    ASSERT_TRUE(expected.ok());
-    std::vector<int32_t> literals = literalsOf(b);
-    EXPECT_EQ(literals, expected->literals) << "trust " << trust;
-    both.push_back(std::move(literals));
-    symbreak_free_breaking(b);
-    symbreak_free_options(options);
+  struct Switch {
+    const char* name;
+    int (*set)(symbreak_options*, int);
+    bool Options::*field;
+  };
+  for (const Switch& s :
+       {Switch{"trust numbering", symbreak_set_trust_numbering, &Options::trustNumbering},
+        Switch{"stabiliser", symbreak_set_stabiliser, &Options::stabiliserClauses}}) {
+    std::vector<std::vector<int32_t>> both;
+    for (int on : {0, 1}) {
+      symbreak_options* options = symbreak_options_new();
+      ASSERT_EQ(s.set(options, on), 0);
+      symbreak_breaking* b = symbreak_break(cnf, options, &error);
+      ASSERT_NE(b, nullptr) << error;
+      Options same;
+      same.*s.field = on != 0;
+      Result<SymmetryBreaking> expected = breakSymmetries(Cnf::parse(text).value(), same);
+      ASSERT_TRUE(expected.ok());
+      std::vector<int32_t> literals = literalsOf(b);
+      EXPECT_EQ(literals, expected->literals) << s.name << " " << on;
+      both.push_back(std::move(literals));
+      symbreak_free_breaking(b);
+      symbreak_free_options(options);
+    }
+    EXPECT_NE(both[0], both[1]) << s.name;
   }
-  EXPECT_NE(both[0], both[1]);
   symbreak_free_cnf(cnf);
 }
 
