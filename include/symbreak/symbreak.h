@@ -41,7 +41,7 @@ typedef struct symbreak_breaking symbreak_breaking;
 /* "0.1.0". */
 const char* symbreak_version(void);
 
-/* A DIMACS file: plain, gzip, xz or bzip2. */
+/* A DIMACS file: plain, gzip, xz, bzip2 or zstd. */
 symbreak_cnf* symbreak_read(const char* path, char** error);
 /* `count` literals over variables 1..variables, each clause ended by a 0. */
 symbreak_cnf* symbreak_from_literals(int32_t variables, const int32_t* literals, size_t count,

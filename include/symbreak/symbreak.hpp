@@ -58,7 +58,7 @@ struct Formula;  // the library's own form of a formula, not shown here
 // never changed. Copies share the clauses and cost nothing.
 class Cnf {
  public:
-  // A DIMACS file (plain, gzip, xz or bzip2, told apart by their first
+  // A DIMACS file (plain, gzip, xz, bzip2 or zstd, told apart by their first
   // bytes; /dev/stdin and pipes too). Reads the file once, in time and memory
   // linear in its size (four bytes a literal, four a clause). Fails on a
   // file that cannot be read or is no DIMACS CNF, with the line of the
