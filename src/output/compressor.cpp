@@ -1,5 +1,5 @@
-// The three compressors over zlib, liblzma and libbz2, each at the library's
-// default level; each compresses into a buffer of its own and writes it out
+// The four compressors over zlib, liblzma, libbz2 and libzstd, each at the
+// library's default level; each compresses into a buffer of its own and writes it out
 // whenever it is full.
 #include "output/compressor.hpp"
 
@@ -7,6 +7,7 @@
 #include <lzma.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,7 @@ Compression compressionForName(std::string_view path) {
   if (endsWith(".gz")) return Compression::Gzip;
   if (endsWith(".xz")) return Compression::Xz;
   if (endsWith(".bz2")) return Compression::Bzip2;
+  if (endsWith(".zst")) return Compression::Zstd;
   return Compression::None;
 }
 
@@ -149,6 +151,32 @@ class Bzip2Compressor : public Compressor {
   std::vector<char> out_;
 };
 
+class ZstdCompressor : public Compressor {
+ public:
+  ZstdCompressor() : stream_(ZSTD_createCCtx()), out_(ZSTD_CStreamOutSize()) {}
+  ~ZstdCompressor() override { ZSTD_freeCCtx(stream_); }
+  int put(int fd, const char* data, size_t size) override {
+    return run(fd, data, size, ZSTD_e_continue);
+  }
+  int finish(int fd) override { return run(fd, nullptr, 0, ZSTD_e_end); }
+
+ private:
+  int run(int fd, const char* data, size_t size, ZSTD_EndDirective mode) {
+    if (stream_ == nullptr) return ENOMEM;
+    ZSTD_inBuffer in{data, size, 0};
+    for (;;) {
+      ZSTD_outBuffer out{out_.data(), out_.size(), 0};
+      // What is left to flush at the end; with ZSTD_e_continue, a hint only.
+      const size_t left = ZSTD_compressStream2(stream_, &out, &in, mode);
+      if (ZSTD_isError(left)) return ENOMEM;
+      if (int err = writeAll(fd, out_.data(), out.pos)) return err;
+      if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size) return 0;
+    }
+  }
+  ZSTD_CCtx* stream_;
+  std::vector<char> out_;
+};
+
 }  // namespace
 
 std::unique_ptr<Compressor> makeCompressor(Compression kind) {
@@ -159,6 +187,8 @@ std::unique_ptr<Compressor> makeCompressor(Compression kind) {
       return std::make_unique<XzCompressor>();
     case Compression::Bzip2:
       return std::make_unique<Bzip2Compressor>();
+    case Compression::Zstd:
+      return std::make_unique<ZstdCompressor>();
     case Compression::None:
       break;
   }

@@ -1,5 +1,5 @@
-// Compressed output: gzip, xz or bzip2, chosen by the output's name (".gz",
-// ".xz", ".bz2"), as users name a compressed formula. An OutputBuffer hands
+// Compressed output: gzip, xz, bzip2 or zstd, chosen by the output's name
+// (".gz", ".xz", ".bz2", ".zst"), as users name a compressed formula. An OutputBuffer hands
 // its full buffers to a Compressor, which writes the compressed bytes to the
 // descriptor.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace symbreak {
 
-enum class Compression { None, Gzip, Xz, Bzip2 };
+enum class Compression { None, Gzip, Xz, Bzip2, Zstd };
 
 // By the name's last suffix; None for any other name.
 Compression compressionForName(std::string_view path);

@@ -42,10 +42,10 @@ const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table = {
       {"-o", "--output", "FILE",
        "write the Sym formula to FILE (compressed if FILE\n"
-       "ends in .gz, .xz or .bz2; /dev/stdout, /dev/stderr,\n"
-       "/dev/null and pipes written in place, appended to\n"
-       "where the shell opened them with >>); no other file\n"
-       "unless asked",
+       "ends in .gz, .xz, .bz2 or .zst; /dev/stdout,\n"
+       "/dev/stderr, /dev/null and pipes written in place,\n"
+       "appended to where the shell opened them with >>);\n"
+       "no other file unless asked",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option -o needs a value");
          cl.output = v;

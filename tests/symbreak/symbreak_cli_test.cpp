@@ -105,14 +105,13 @@ TEST(Cli, OutputsOnlyWhereAskedAndCompressedByName) {
   EXPECT_EQ(dir.files(), beside);
   // -o alone writes that file alone; each compressed form decodes to the
   // plain Sym formula.
-  for (const char* suffix : {".gz", ".xz", ".bz2"}) {
+  const std::pair<const char*, const char*> decoders[] = {
+      {".gz", "gzip -dc"}, {".xz", "xz -dc"}, {".bz2", "bzip2 -dc"}, {".zst", "zstd -dc"}};
+  for (const auto& [suffix, decoder] : decoders) {
     const std::string out = dir / (std::string("out.cnf") + suffix);
     ASSERT_EQ(symbreak({"-q", "-o", out, cnf}).status, 0);
-    testsupport::Run plain = run({"bash", "-c",
-                                  std::string("cat '") + out + "' | " +
-                                      (suffix[1] == 'g'   ? "gzip -dc"
-                                       : suffix[1] == 'x' ? "xz -dc"
-                                                          : "bzip2 -dc")});
+    testsupport::Run plain = run({"bash", "-c", std::string("cat '") + out + "' | " + decoder});
+    EXPECT_EQ(plain.status, 0) << suffix << ": " << plain.err;
     EXPECT_EQ(plain.out, slurp(cnf + ".Sym.cnf")) << suffix;
     std::filesystem::remove(out);
   }
