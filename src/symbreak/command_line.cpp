@@ -38,17 +38,23 @@ struct OptionSpec {
   std::function<Status(CommandLine&, const std::string&)> apply;
 };
 
+// An output named "-" is standard output, as an input named "-" is
+// standard input.
+std::string outputPath(const std::string& name) {
+  return name == "-" ? "/dev/stdout" : name;
+}
+
 const std::vector<OptionSpec>& optionTable() {
   static const std::vector<OptionSpec> table = {
       {"-o", "--output", "FILE",
        "write the Sym formula to FILE (compressed if FILE\n"
-       "ends in .gz, .xz, .bz2 or .zst; /dev/stdout,\n"
+       "ends in .gz, .xz, .bz2 or .zst; - or /dev/stdout,\n"
        "/dev/stderr, /dev/null and pipes written in place,\n"
        "appended to where the shell opened them with >>);\n"
        "no other file unless asked",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option -o needs a value");
-         cl.output = v;
+         cl.output = outputPath(v);
          return std::nullopt;
        }},
       {nullptr, "--stdout", nullptr,
@@ -61,13 +67,13 @@ const std::vector<OptionSpec>& optionTable() {
       {nullptr, "--generators", "FILE", "write the generator list to FILE",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option --generators needs a value");
-         cl.generators = v;
+         cl.generators = outputPath(v);
          return std::nullopt;
        }},
       {nullptr, "--sym-only", "FILE", "write the new clauses alone to FILE",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option --sym-only needs a value");
-         cl.symOnly = v;
+         cl.symOnly = outputPath(v);
          return std::nullopt;
        }},
       {nullptr, "--proof", "FILE",
@@ -75,7 +81,7 @@ const std::vector<OptionSpec>& optionTable() {
        "from the input (check: veripb --cnf FILE.cnf FILE)",
        [](CommandLine& cl, const std::string& v) -> Status {
          if (v.empty()) return usage("option --proof needs a value");
-         cl.proof = v;
+         cl.proof = outputPath(v);
          return std::nullopt;
        }},
       {nullptr, "--detect-only", nullptr,

@@ -2,7 +2,8 @@
 // up: standard output appended to the input, two results on one pipe,
 // standard input redirected from a file. Each is refused before anything
 // is read, and the input stays as it was -- never a formula grown into
-// itself or results named "-" in the working folder.
+// itself or results named "-" in the working folder (an output named "-" is
+// standard output).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"$S\" -q --stdout - < f.cnf > out",
                       0,
                       "",
+                      {"f.cnf", "out"}},
+        // An output named "-" is standard output, never a file of that name.
+        OwnStreamCase{"dash_output_is_stdout",
+                      "\"$S\" -q -o - f.cnf > a && \"$S\" -q --stdout f.cnf > b && cmp a b",
+                      0,
+                      "",
+                      {"a", "b", "f.cnf"}},
+        OwnStreamCase{"dash_generators_beside_a_named_output",
+                      "\"$S\" -q -o s.cnf --generators - f.cnf > g && grep -q '^\\[ (' g",
+                      0,
+                      "",
+                      {"f.cnf", "g", "s.cnf"}},
+        OwnStreamCase{"dash_generators_and_stdout",
+                      "\"$S\" -q --stdout --generators - f.cnf > out",
+                      1,
+                      "cannot write /dev/stdout: it is also the generator file of this run",
+                      {"f.cnf", "out"}},
+        OwnStreamCase{"dash_twice",
+                      "\"$S\" -q -o - --sym-only - f.cnf > out",
+                      1,
+                      "cannot write /dev/stdout: it is also the SymOnly file of this run",
                       {"f.cnf", "out"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,8 +21,8 @@ std::string readme() {
   return slurp(testsupport::fixtures() + "/../../README.md");
 }
 
-std::string manPage() {
-  return slurp(testsupport::fixtures() + "/../../man/symbreak.1");
+std::string manPage(const std::string& program = "symbreak") {
+  return slurp(testsupport::fixtures() + "/../../man/" + program + ".1");
 }
 
 TEST(Readme, ShowsTheRealHelpText) {
@@ -87,6 +87,24 @@ TEST(ManPage, HasAnEntryForEveryOptionOfTheHelpText) {
     EXPECT_TRUE(documented.count((*it)[1])) << "man/symbreak.1 has no entry for --" << (*it)[1];
   }
   EXPECT_GT(listed, 10) << "no options found in:\n" << help.out;
+}
+
+// A line that starts with a dot is a request to roff: a sentence that
+// begins with ".gz" there is swallowed as an unknown macro.
+TEST(ManPage, EveryLineThatStartsWithADotIsAMacroOfTheManPackage) {
+  const std::set<std::string> macros = {"TH", "SH", "SS", "TP", "PP", "IP", "B",  "I",
+                                        "BI", "BR", "IR", "RI", "RS", "RE", "nf", "fi"};
+  for (const char* program : {"symbreak", "vertiform", "lexiguard"}) {
+    std::istringstream lines(manPage(program));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      if (line.empty() || line[0] != '.') continue;
+      const std::string name = line.substr(
+          1, line.find(' ') == std::string::npos ? std::string::npos : line.find(' ') - 1);
+      EXPECT_TRUE(macros.count(name)) << program << ".1:" << number << ": " << line;
+    }
+  }
 }
 
 }  // namespace
