@@ -10,6 +10,7 @@
 #include "base/parallel.hpp"
 #include "generators/certify.hpp"
 #include "graph/exact_graph.hpp"
+#include "ordering/independent_parts.hpp"
 #include "symbreak/breaking.hpp"
 #include "symbreak/unused_variables.hpp"
 
@@ -171,6 +172,11 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
   someTouching = {};
   std::vector<LiteralMap> toBreak;  // in the chosen order: those touching clauses
   PermutationTable table;           // in the natural order: all that were certified
+  // The chosen order leaves out the generators that only trade independent
+  // parts of the formula for one another (kept in the list and the group).
+  const std::vector<char> trades = options.order == Order::Natural
+                                       ? std::vector<char>(detection.generators.size(), 0)
+                                       : tradesIndependentParts(formula, detection.generators);
   for (size_t i = 0, k = 0; i < detection.generators.size(); ++i) {
     LiteralMap& g = detection.generators[i];
     Result<Permutation> certified =
@@ -185,7 +191,8 @@ Result<Breaking> runChain(const Formula& formula, const Options& options,
       continue;
     }
     if (options.order == Order::Natural) table.push_back(std::move(certified.value()));
-    if (touching[i] && options.order != Order::Natural) toBreak.push_back(g);
+    if (touching[i] && trades[i]) ++b.generatorsTradingParts;
+    if (touching[i] && !trades[i] && options.order != Order::Natural) toBreak.push_back(g);
     b.generators.push_back(std::move(g));
   }
   if (options.order == Order::Natural) {

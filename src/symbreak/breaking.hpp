@@ -67,6 +67,10 @@ struct Breaking {
   std::vector<LiteralMatrix> matrices;
   std::vector<RejectedMatrix> rejectedMatrices;
   size_t generatorsSubsumed = 0;  // row swaps of kept matrices, not chained again
+  // Certified generators that only trade independent parts of the formula
+  // for one another (tradesIndependentParts): kept in the generator list,
+  // not broken.
+  size_t generatorsTradingParts = 0;
   // Pairs under the symmetric group on their vertices, broken by the chains
   // of the vertex swaps: the first pairClauses clauses of sbp
   // (ChosenOrderBreaking::pairs).

@@ -200,6 +200,9 @@ std::string statisticsText(const Formula& formula, const Breaking& b, double rea
     line("breaking", "stopped by the time limit, " + std::to_string(b.generatorsUnchecked) +
                          " generators not certified");
   }
+  if (b.generatorsTradingParts > 0) {
+    line("generators trading independent parts", std::to_string(b.generatorsTradingParts));
+  }
   if (!b.pairs.empty()) {
     std::string pairs;
     for (const PairStructure& p : b.pairs)

@@ -1,6 +1,9 @@
 // The library call that does the whole chain in-process.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "families/family_io.hpp"
@@ -221,6 +224,45 @@ TEST(Library, BreakingIsStoppedOnlyWhenTheLimitCutSomething) {
     ASSERT_TRUE(b.ok()) << b.error().text();
     EXPECT_EQ(b->breakingStopped, c.stopped) << c.text << " limit " << c.limit;
     EXPECT_EQ(b->generatorsUnchecked > 0, c.stopped) << c.text << " limit " << c.limit;
+  }
+}
+
+// Disjoint copies of one formula: the symmetries inside each copy are
+// broken as in the copy alone, the swaps of whole copies stay in the group
+// and the generator list, and no added clause ties two copies together.
+TEST(Library, DisjointCopiesAreBrokenEachOnItsOwn) {
+  const int copies = 5, pigeons = 4, holes = 4, vars = pigeons * holes;
+  auto formulaOf = [&](int n) {
+    std::string text = "p cnf " + std::to_string(n * vars) + " " +
+                       std::to_string(n * (pigeons + holes * pigeons * (pigeons - 1) / 2)) + "\n";
+    for (int c = 0; c < n; ++c) {
+      auto var = [&](int p, int h) { return std::to_string(c * vars + p * holes + h + 1); };
+      for (int p = 0; p < pigeons; ++p) {
+        for (int h = 0; h < holes; ++h) text += var(p, h) + " ";
+        text += "0\n";
+      }
+      for (int h = 0; h < holes; ++h)
+        for (int p = 0; p < pigeons; ++p)
+          for (int q = p + 1; q < pigeons; ++q) text += '-' + var(p, h) + " -" + var(q, h) + " 0\n";
+    }
+    auto source = stringSource(text);
+    return readClauses(*source, "copies.cnf");
+  };
+  Result<Formula> one = formulaOf(1), many = formulaOf(copies);
+  ASSERT_TRUE(one.ok() && many.ok());
+  Result<Breaking> alone = breakSymmetries(one.value(), Options{});
+  Result<Breaking> b = breakSymmetries(many.value(), Options{});
+  ASSERT_TRUE(alone.ok() && b.ok());
+  EXPECT_EQ(b->generatorsTradingParts, static_cast<size_t>(copies - 1));
+  EXPECT_EQ(b->generators.size(), b->generatorsFound);
+  EXPECT_NEAR(b->log10GroupSize, copies * alone->log10GroupSize + std::log10(120.0), 1e-9);
+  EXPECT_EQ(b->sbp.clauses.size(), copies * alone->sbp.clauses.size());
+  for (size_t i = 0; i < b->sbp.clauses.size(); ++i) {
+    std::set<int> copiesMet;
+    for (Literal lit : b->sbp.clauses[i]) {
+      if (variableOf(lit) <= copies * vars) copiesMet.insert((variableOf(lit) - 1) / vars);
+    }
+    EXPECT_LE(copiesMet.size(), 1u) << "added clause " << i;
   }
 }
 
