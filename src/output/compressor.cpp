@@ -1,6 +1,6 @@
 // The four compressors over zlib, liblzma, libbz2 and libzstd, each at the
-// library's default level; each compresses into a buffer of its own and writes it out
-// whenever it is full.
+// library's default level; each compresses into a buffer of its own and
+// writes it out whenever it is full.
 #include "output/compressor.hpp"
 
 #include <bzlib.h>

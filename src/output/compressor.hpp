@@ -1,7 +1,7 @@
 // Compressed output: gzip, xz, bzip2 or zstd, chosen by the output's name
-// (".gz", ".xz", ".bz2", ".zst"), as users name a compressed formula. An OutputBuffer hands
-// its full buffers to a Compressor, which writes the compressed bytes to the
-// descriptor.
+// (".gz", ".xz", ".bz2", ".zst"), as users name a compressed formula. An
+// OutputBuffer hands its full buffers to a Compressor, which writes the
+// compressed bytes to the descriptor.
 #pragma once
 
 #include <cstddef>
