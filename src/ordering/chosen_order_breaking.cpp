@@ -396,11 +396,16 @@ Result<ChosenOrderBreaking> breakInChosenOrder(const Formula& formula,
   // literals of one clause that occur nowhere else), whose sorted rows
   // already chain x1 <= x2 <= ... in binary clauses: the chain repeated
   // their consequences, 1.16 million binary clauses for one clause of
-  // 40,000 literals.
+  // 40,000 literals. And so is every permutation of the rows of matrices
+  // none of whose columns swap: the sorted rows break that group
+  // completely, and every clause of its chain follows from theirs by unit
+  // propagation (200,000 interchangeable rows of two columns: 2.6 million
+  // binary clauses, half the run).
   const bool wholeMatrices =
       out.pairs.empty() && rest.empty() && !out.matrices.empty() &&
       std::all_of(out.columnSwaps.begin(), out.columnSwaps.end(), [](const auto& swaps) {
-        return std::find(swaps.begin(), swaps.end(), 0) == swaps.end();
+        return std::find(swaps.begin(), swaps.end(), 0) == swaps.end() ||
+               std::find(swaps.begin(), swaps.end(), 1) == swaps.end();
       });
   // So is a group of sign flips alone: its chain's clauses would be the
   // pivots' units, which the flips' own units already are.

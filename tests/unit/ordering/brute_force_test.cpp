@@ -293,22 +293,34 @@ TEST_P(FamiliesInChosenOrder, OutOfTimeKeepTheLeastOfEveryOrbit) {
   }
 }
 
-// The literals of a clause that occur nowhere else are the rows of a matrix
-// of one column, every permutation of them a symmetry: the sorted rows break
-// them completely, in binary clauses, and no stabiliser chain repeats what
-// those imply (a clause of 40,000 literals got 1.16 million of them).
-TEST(OneColumnMatrices, SortedRowsAloneKeepTheLeastOfEveryOrbit) {
-  families::CnfFormula cnf;
-  cnf.vars = 13;
-  cnf.clauses = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, -12, 13}};
-  for (uint64_t seed : {0, 1, 2}) {
-    const Formula f =
-        toFormula(cnf, seed == 0 ? identity(cnf.vars) : families::randomRenaming(cnf.vars, seed));
-    const std::string what = "seed " + std::to_string(seed);
-    size_t matrices = 0, stabiliserClauses = 1;
-    checkSound(f, certifiedGenerators(f), what, &matrices, nullptr, nullptr, &stabiliserClauses);
-    EXPECT_EQ(matrices, 2u) << what;
-    EXPECT_EQ(stabiliserClauses, 0u) << what;
+// Every permutation of the rows of a matrix whose columns never swap: the
+// sorted rows break it completely, and no stabiliser chain repeats what
+// their clauses imply by unit propagation. The literals of a clause that
+// occur nowhere else are the rows of a matrix of one column (a clause of
+// 40,000 literals got 1.16 million chain clauses); pairs (x_i, y_i) of
+// binary clauses, the x's also in one long clause, are rows of two columns
+// that do not swap (200,000 pairs got 2.6 million).
+TEST(MatricesWhoseColumnsNeverSwap, SortedRowsAloneKeepTheLeastOfEveryOrbit) {
+  struct Case {
+    const char* name;
+    families::CnfFormula cnf;
+    size_t matrices;
+  };
+  families::CnfFormula oneColumn, twoColumns;
+  oneColumn.vars = 13;
+  oneColumn.clauses = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {11, -12, 13}};
+  twoColumns.vars = 10;
+  twoColumns.clauses = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {1, 3, 5, 7, 9}};
+  for (const Case& c : {Case{"one column", oneColumn, 2}, Case{"two columns", twoColumns, 1}}) {
+    for (uint64_t seed : {0, 1, 2}) {
+      const Formula f = toFormula(
+          c.cnf, seed == 0 ? identity(c.cnf.vars) : families::randomRenaming(c.cnf.vars, seed));
+      const std::string what = std::string(c.name) + " seed " + std::to_string(seed);
+      size_t matrices = 0, stabiliserClauses = 1;
+      checkSound(f, certifiedGenerators(f), what, &matrices, nullptr, nullptr, &stabiliserClauses);
+      EXPECT_EQ(matrices, c.matrices) << what;
+      EXPECT_EQ(stabiliserClauses, 0u) << what;
+    }
   }
 }
 
