@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "ordering/stabiliser_chain.hpp"
+
 namespace symbreak {
 namespace {
 
@@ -114,23 +116,11 @@ Permutation reducedByFlips(Permutation p, const PermutationTable& basis) {
     i = j;
   }
   flip.resize(odd);
-  // (p * f)(+v) = p(-v) = -p(+v) on f's variables: an entry added where p
-  // fixed v, dropped where p sent v to -v.
-  std::vector<Permutation::Entry> merged;
-  merged.reserve(p.entries.size() + flip.size());
-  auto at = p.entries.begin();
-  for (int32_t v : flip) {
-    for (; at != p.entries.end() && at->var < v; ++at) merged.push_back(*at);
-    if (at != p.entries.end() && at->var == v) {
-      if (at->image != -v) merged.push_back({v, -at->image});
-      ++at;
-    } else {
-      merged.push_back({v, -v});
-    }
-  }
-  merged.insert(merged.end(), at, p.entries.end());
-  p.entries = std::move(merged);
-  return p;
+  // p * f, the flip f applied first.
+  Permutation f;
+  f.entries.reserve(flip.size());
+  for (int32_t v : flip) f.entries.push_back({v, -v});
+  return compose(f, p);
 }
 
 }  // namespace symbreak
