@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "families/family_io.hpp"
+#include "families/pigeonhole.hpp"
 #include "families/ramsey.hpp"
 #include "symbreak/breaking.hpp"
 
@@ -231,21 +232,19 @@ TEST(Library, BreakingIsStoppedOnlyWhenTheLimitCutSomething) {
 // broken as in the copy alone, the swaps of whole copies stay in the group
 // and the generator list, and no added clause ties two copies together.
 TEST(Library, DisjointCopiesAreBrokenEachOnItsOwn) {
-  const int copies = 5, pigeons = 4, holes = 4, vars = pigeons * holes;
+  const int copies = 5;
+  const families::CnfFormula copy = families::pigeonhole(4, 4);
+  const int vars = copy.vars;
   auto formulaOf = [&](int n) {
-    std::string text = "p cnf " + std::to_string(n * vars) + " " +
-                       std::to_string(n * (pigeons + holes * pigeons * (pigeons - 1) / 2)) + "\n";
+    families::CnfFormula f;
+    f.vars = n * vars;
     for (int c = 0; c < n; ++c) {
-      auto var = [&](int p, int h) { return std::to_string(c * vars + p * holes + h + 1); };
-      for (int p = 0; p < pigeons; ++p) {
-        for (int h = 0; h < holes; ++h) text += var(p, h) + " ";
-        text += "0\n";
+      for (const auto& clause : copy.clauses) {
+        auto& shifted = f.clauses.emplace_back(clause);
+        for (auto& lit : shifted) lit += lit > 0 ? c * vars : -c * vars;
       }
-      for (int h = 0; h < holes; ++h)
-        for (int p = 0; p < pigeons; ++p)
-          for (int q = p + 1; q < pigeons; ++q) text += '-' + var(p, h) + " -" + var(q, h) + " 0\n";
     }
-    auto source = stringSource(text);
+    auto source = stringSource(families::testing_io::dimacs(f));
     return readClauses(*source, "copies.cnf");
   };
   Result<Formula> one = formulaOf(1), many = formulaOf(copies);
